@@ -1,0 +1,25 @@
+#pragma once
+// Scripted input for the headless driver: key presses and releases, focus and
+// quit events, each at a frame number.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ScriptEvent {
+  enum class Kind { kPress, kRelease, kFocus, kExpose, kQuit, kPhone };
+  int32_t frame = 0;
+  Kind kind = Kind::kPress;
+  int32_t sym = 0;   // keys
+  int32_t gain = 0;  // focus
+};
+
+// Key names: letters and digits, "escape", "return", "enter" (keypad), "space",
+// "tab", "backspace", arrows, "f1".."f15", keypad digits as "[1]" or "kp1", or
+// a keysym number. "tap" is a press and a release
+// on the following frame. Lines:  <frame> press|release|tap <key>
+//                                 <frame> focus 0|1 | expose | quit | phone
+// '#' starts a comment. Returns false and sets *error on a bad line.
+bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
+
+int32_t KeysymFromName(const std::string& name);  // -1 when unknown

@@ -1,0 +1,31 @@
+#pragma once
+// What the shell needs of the application it runs: the runtime and the MIDlet
+// behind one interface, so the shell's loop, keys and exit paths stand on
+// their own and tests can drive them with a fake.
+
+#include <cstdint>
+
+class AppShell;
+
+class ShellApplication {
+ public:
+  virtual ~ShellApplication() = default;
+
+  // Builds the runtime context and starts the application over the shell's
+  // game surface. False: start-up failed (already logged).
+  virtual bool Create(AppShell& shell) = 0;
+
+  virtual void StartApp() = 0;
+  virtual void PauseApp() = 0;
+  virtual void DestroyApp(bool unconditional) = 0;
+
+  // Key codes after translation to the platform's codes.
+  virtual void KeyPressed(int32_t code) = 0;
+  virtual void KeyReleased(int32_t code) = 0;
+
+  // One tick: run() of the current Displayable's Runnable (or the MIDlet's).
+  virtual void Tick() = 0;
+
+  // Tears the runtime down; every object is freed. Called once by the teardown.
+  virtual void Destroy() = 0;
+};

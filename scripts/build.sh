@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds one configuration: release, asan or stress.
+#   scripts/build.sh CONFIG [extra cmake args...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+config=${1:-release}
+shift || true
+case "$config" in
+  release) flags=(-DCMAKE_BUILD_TYPE=Release) ;;
+  asan)    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVL_SANITIZE=ON) ;;
+  stress)  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVL_SANITIZE=ON -DCVL_GC_STRESS=ON) ;;
+  *) echo "unknown configuration $config (release, asan, stress)" >&2; exit 2 ;;
+esac
+build="$root/build/$config"
+cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" "$@" > "$build.configure.log" 2>&1 \
+  || { cat "$build.configure.log"; exit 1; }
+ninja -C "$build"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds the three configurations and runs every test
+# in each: release, AddressSanitizer + UBSan, and the collector-stress build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+mkdir -p "$root/build"
+jobs=$(nproc)
+status=0
+for config in release asan stress; do
+  echo "=== $config ==="
+  "$root/scripts/build.sh" "$config"
+  if ! ctest --test-dir "$root/build/$config" --output-on-failure -j "$jobs" --timeout 600; then
+    echo "=== $config: tests failed ==="
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,29 @@
+#pragma once
+// A host with a virtual clock and a phone notification that tests raise.
+
+#include "platform/host.h"
+
+class FakeHost : public Host {
+ public:
+  uint32_t Ticks() override { return now; }
+  void Delay(uint32_t ms) override { now += ms; }
+  bool AcquireInstanceLock() override { return !lockBusy; }
+  void ReleaseInstanceLock() override { ++lockReleases; }
+  void OpenPhoneNotification() override { notificationOpen = true; }
+  void ClosePhoneNotification() override { notificationOpen = false; }
+  bool TakePhoneStatusChange() override {
+    if (phoneChanges == 0) return false;
+    --phoneChanges;
+    return true;
+  }
+  void RestoreTaskBar() override { ++taskBarRestores; }
+  void BeginFrame() override { ++frames; }
+
+  uint32_t now = 0;
+  bool lockBusy = false;
+  int lockReleases = 0;
+  bool notificationOpen = false;
+  int phoneChanges = 0;
+  int taskBarRestores = 0;
+  int frames = 0;
+};
