@@ -12,6 +12,7 @@ case "$config" in
   *) echo "unknown configuration $config (release, asan, stress)" >&2; exit 2 ;;
 esac
 build="$root/build/$config"
+mkdir -p "$root/build"
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" "$@" > "$build.configure.log" 2>&1 \
   || { cat "$build.configure.log"; exit 1; }
 ninja -C "$build"
