@@ -1,0 +1,37 @@
+#pragma once
+// `new` of a managed class: zeroed storage from the object heap, the C++ object
+// built in it (method tables set, every field zero), the header written and the
+// class's reference fields registered. Constructors proper (_init_) are
+// ordinary methods called afterwards, because they can throw.
+
+#include <new>
+#include <type_traits>
+
+#include "runtime/log.h"
+#include "runtime/object.h"
+#include "runtime/raw_memory.h"
+
+template <class T>
+T* New() {
+  static_assert(std::is_base_of_v<Object, T>, "managed classes derive from Object");
+  void* storage = AllocObject(static_cast<int64_t>(sizeof(T)), 0);
+  if (!storage) return nullptr;  // the heap has reported it
+  T* object = ::new (storage) T();
+#if CVL_CHECKS
+  // The collector and every Object* cast rely on Object starting the object.
+  if (static_cast<void*>(static_cast<Object*>(object)) != storage) {
+    LogError("New: Object is not at the start of class %d", static_cast<int>(T::kClassIndex));
+  }
+#endif
+  object->Object::m_classIndex = T::kClassIndex;
+  object->m_collectable = 1;
+  object->m_marked = 1;
+  T::RegisterFields(object);
+  return object;
+}
+
+// A creator for the instance factory: RegisterInstanceCreator(k_X, &CreateInstance<X>).
+template <class T>
+Object* CreateInstance() {
+  return New<T>();
+}

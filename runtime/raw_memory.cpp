@@ -1,0 +1,102 @@
+#include "runtime/raw_memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/heap_settings.h"
+#include "runtime/log.h"
+#include "runtime/object_manager.h"
+#include "runtime/runtime_context.h"
+#include "runtime/virtual_memory_manager.h"
+
+namespace {
+
+VirtualMemoryManager* ObjectHeap() {
+  RuntimeContext* ctx = GetRuntimeContext();
+  return ctx ? ctx->m_objectHeap : nullptr;
+}
+
+VirtualMemoryManager* BufferHeap() {
+  RuntimeContext* ctx = GetRuntimeContext();
+  return ctx ? ctx->m_bufferHeap : nullptr;
+}
+
+// Buffer heap, else the system allocator; zeroed. Null when both fail.
+void* AllocZeroedBuffer(int64_t size) {
+  if (VirtualMemoryManager* heap = BufferHeap()) {
+    if (void* block = heap->Malloc(size)) {
+      std::memset(block, 0, static_cast<size_t>(size));
+      return block;
+    }
+  }
+  // A negative or absurd size is a corrupt request, not something to pass on.
+  if (size < 0 || size > kMallocFallbackCapBytes) return nullptr;
+  return std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
+}
+
+}  // namespace
+
+void* cvl_malloc(int64_t size) {
+  void* block = AllocZeroedBuffer(size);
+  if (!block) LogError("cvl_malloc returned null");
+  return block;
+}
+
+void cvl_free(void* block) {
+  if (!block) {
+    LogError("cvl_free null");
+    return;
+  }
+  // An arena address never reaches free(): a refused heap free is already logged.
+  if (VirtualMemoryManager* heap = BufferHeap(); heap && heap->Contains(block)) {
+    heap->Free(block);
+    return;
+  }
+  if (VirtualMemoryManager* heap = ObjectHeap(); heap && heap->Contains(block)) {
+    heap->Free(block);
+    return;
+  }
+  std::free(block);
+}
+
+void* AllocObject(int64_t size, int32_t raw) {
+  if (raw) return cvl_malloc(size);
+  VirtualMemoryManager* heap = ObjectHeap();
+  void* block = heap ? heap->Malloc(size) : nullptr;
+  if (!block) {
+    LogError("Malloc returned null");
+    return nullptr;
+  }
+  std::memset(block, 0, static_cast<size_t>(size));
+  RuntimeContext* ctx = GetRuntimeContext();
+  if (ctx->m_objectManager) ctx->m_objectManager->AddObject(block);
+  return block;
+}
+
+void* AllocArrayData(int32_t elementSize, int32_t length) {
+  if (length < 1) return nullptr;
+  void* block = nullptr;
+  if (elementSize > 0) block = AllocZeroedBuffer(int64_t{elementSize} * length);
+  if (!block) {
+    LogMessage("cvl_malloc returned null");
+    LogError("allocBuffer=null");
+  }
+  return block;
+}
+
+void SetBufferRelocPointer(Object* obj, void* fieldAddress) {
+  (void)obj;  // the field's address is what the heap records
+  if (!fieldAddress) {
+    LogError("SetBufferRelocPointer: no field");
+    return;
+  }
+  void* block;
+  std::memcpy(&block, fieldAddress, sizeof block);
+  VirtualMemoryManager* heap = BufferHeap();
+  if (block && heap && heap->Contains(block)) heap->setFragmentRelocPointer(block, fieldAddress);
+}
+
+void deleteMemory(void* block) {
+  if (!block) LogError("deleteMemory null");
+  cvl_free(block);
+}

@@ -1,0 +1,732 @@
+#include "runtime/virtual_memory_manager.h"
+
+#include <cinttypes>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/log.h"
+#include "runtime/object_manager.h"
+#include "runtime/runtime_context.h"
+
+// Under the stress configuration with AddressSanitizer, the place a block moved
+// away from is poisoned, so every access in here to the inside of a free
+// Fragment first unpoisons what it is about to hand out or write.
+#if CVL_GC_STRESS && defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define CVL_HEAP_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define CVL_HEAP_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define CVL_HEAP_POISON(p, n) ((void)(p), (void)(n))
+#define CVL_HEAP_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+constexpr int32_t kArenaAlignment = 16;
+constexpr int32_t kPrevOffset = 8;
+constexpr int32_t kOwnerOffset = 8;
+constexpr int32_t kObjectHeapNextOffset = 24;  // leaves payload+8 (the class index) alone
+constexpr int32_t kBufferHeapNextOffset = 16;
+constexpr int32_t kBitsPerWord = 64;
+
+void* LoadPointer(const void* at) {
+  void* value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+void StorePointer(void* at, const void* value) { std::memcpy(at, &value, sizeof value); }
+
+int64_t Magnitude(int64_t size) { return size < 0 ? -size : size; }
+
+}  // namespace
+
+VirtualMemoryManager::VirtualMemoryManager(int32_t heapSize, bool relocatable)
+    : m_relocatable(relocatable ? 1 : 0),
+      m_headerSize(relocatable ? kBufferHeapHeaderBytes : kObjectHeapHeaderBytes),
+      m_minFragment(relocatable ? kBufferHeapMinFragment : kObjectHeapMinFragment),
+      m_nextOffset(relocatable ? kBufferHeapNextOffset : kObjectHeapNextOffset) {
+  int32_t size = heapSize & ~(kHeapGranule - 1);
+  if (heapSize > 0 && size >= m_minFragment) {
+    size_t arenaBytes = (static_cast<size_t>(size) + kArenaAlignment - 1) & ~size_t{kArenaAlignment - 1};
+    size_t granules = static_cast<size_t>(size) / kHeapGranule;
+    m_pArena = static_cast<uint8_t*>(std::aligned_alloc(kArenaAlignment, arenaBytes));
+    m_blockStarts = static_cast<uint64_t*>(
+        std::calloc((granules + kBitsPerWord - 1) / kBitsPerWord, sizeof(uint64_t)));
+  }
+  if (!m_pArena || !m_blockStarts) {
+    std::free(m_pArena);
+    std::free(m_blockStarts);
+    m_pArena = nullptr;
+    m_blockStarts = nullptr;
+    LogError("VirtualMemoryManager malloc failed");
+    return;
+  }
+  m_heapSize = size;
+  Fragment* whole = At(m_pArena);
+  whole->size = size;
+  SetPrev(whole, nullptr);
+  SetNext(whole, nullptr);
+  m_head = m_tail = whole;
+  m_fragmentCount = 1;
+  m_freeFragmentCount = 1;
+}
+
+VirtualMemoryManager::~VirtualMemoryManager() {
+  if (m_pArena) CVL_HEAP_UNPOISON(m_pArena, m_heapSize);
+  std::free(m_pArena);
+  std::free(m_blockStarts);
+}
+
+// ---- layout ---------------------------------------------------------------
+
+uint8_t* VirtualMemoryManager::Bytes(const Fragment* f) const {
+  return reinterpret_cast<uint8_t*>(const_cast<Fragment*>(f));
+}
+
+Fragment* VirtualMemoryManager::At(uint8_t* address) const {
+  return reinterpret_cast<Fragment*>(address);
+}
+
+Fragment* VirtualMemoryManager::End(const Fragment* f) const {
+  return At(Bytes(f) + Magnitude(f->size));
+}
+
+void* VirtualMemoryManager::Payload(const Fragment* f) const { return Bytes(f) + m_headerSize; }
+
+Fragment* VirtualMemoryManager::Prev(const Fragment* f) const {
+  return static_cast<Fragment*>(LoadPointer(Bytes(f) + kPrevOffset));
+}
+
+Fragment* VirtualMemoryManager::Next(const Fragment* f) const {
+  return static_cast<Fragment*>(LoadPointer(Bytes(f) + m_nextOffset));
+}
+
+void VirtualMemoryManager::SetPrev(Fragment* f, Fragment* prev) {
+  StorePointer(Bytes(f) + kPrevOffset, prev);
+}
+
+void VirtualMemoryManager::SetNext(Fragment* f, Fragment* next) {
+  StorePointer(Bytes(f) + m_nextOffset, next);
+}
+
+void* VirtualMemoryManager::Owner(const Fragment* f) const {
+  return m_relocatable ? LoadPointer(Bytes(f) + kOwnerOffset) : nullptr;
+}
+
+void VirtualMemoryManager::SetOwner(Fragment* f, void* owner) {
+  if (m_relocatable) StorePointer(Bytes(f) + kOwnerOffset, owner);
+}
+
+const Fragment* VirtualMemoryManager::GetNextFree(const Fragment* fragment) const {
+  return fragment ? Next(fragment) : nullptr;
+}
+
+bool VirtualMemoryManager::Contains(const void* address) const {
+  auto* p = static_cast<const uint8_t*>(address);
+  return m_pArena && p >= m_pArena && p < m_pArena + m_heapSize;
+}
+
+Fragment* VirtualMemoryManager::UsedFragmentOf(const void* payload) const {
+  auto* p = static_cast<const uint8_t*>(payload);
+  if (!m_pArena || p < m_pArena + m_headerSize || p >= ArenaEnd()) return nullptr;
+  const uint8_t* start = p - m_headerSize;
+  if ((start - m_pArena) % kHeapGranule != 0) return nullptr;
+  Fragment* f = At(const_cast<uint8_t*>(start));
+  if (!IsUsedStart(f) || f->size >= 0) return nullptr;
+  return f;
+}
+
+// ---- start bitmap ---------------------------------------------------------
+
+bool VirtualMemoryManager::IsUsedStart(const Fragment* f) const {
+  size_t bit = static_cast<size_t>(Bytes(f) - m_pArena) / kHeapGranule;
+  return (m_blockStarts[bit / kBitsPerWord] >> (bit % kBitsPerWord)) & 1;
+}
+
+void VirtualMemoryManager::MarkStart(const Fragment* f) {
+  size_t bit = static_cast<size_t>(Bytes(f) - m_pArena) / kHeapGranule;
+  m_blockStarts[bit / kBitsPerWord] |= uint64_t{1} << (bit % kBitsPerWord);
+}
+
+void VirtualMemoryManager::ClearStart(const Fragment* f) {
+  size_t bit = static_cast<size_t>(Bytes(f) - m_pArena) / kHeapGranule;
+  m_blockStarts[bit / kBitsPerWord] &= ~(uint64_t{1} << (bit % kBitsPerWord));
+}
+
+void* VirtualMemoryManager::FindObjectStart(const void* address) const {
+  if (!Contains(address)) return nullptr;
+  auto* p = static_cast<const uint8_t*>(address);
+  size_t bit = static_cast<size_t>(p - m_pArena) / kHeapGranule;
+  size_t word = bit / kBitsPerWord;
+  uint32_t shift = static_cast<uint32_t>(bit % kBitsPerWord);
+  // Keep the bits at or below `bit`, then look downwards a word at a time.
+  uint64_t bits = m_blockStarts[word] & (~uint64_t{0} >> (kBitsPerWord - 1 - shift));
+  while (bits == 0) {
+    if (word == 0) return nullptr;
+    bits = m_blockStarts[--word];
+  }
+  size_t startBit = word * kBitsPerWord + (kBitsPerWord - 1 - __builtin_clzll(bits));
+  Fragment* f = At(m_pArena + startBit * kHeapGranule);
+  uint8_t* payload = static_cast<uint8_t*>(Payload(f));
+  if (p < payload || p >= Bytes(f) + Magnitude(f->size)) return nullptr;
+  return payload;
+}
+
+// ---- allocation -----------------------------------------------------------
+
+int64_t VirtualMemoryManager::TotalFor(int64_t size) const {
+  constexpr int64_t kLargest = INT64_MAX - 2 * kHeapGranule - kBufferHeapHeaderBytes;
+  if (size > kLargest) return INT64_MAX;
+  int64_t total = m_headerSize + ((size + kHeapGranule - 1) & ~int64_t{kHeapGranule - 1});
+  if (size < 0) return total;  // refused by the caller; logged as asked
+  return total < m_minFragment ? m_minFragment : total;
+}
+
+void VirtualMemoryManager::RequestCollection() {
+  RuntimeContext* ctx = GetRuntimeContext();
+  if (ctx && ctx->m_objectManager) ctx->m_objectManager->gc(kGcHeapFull | kGcKeepNewest);
+}
+
+void* VirtualMemoryManager::Malloc(int64_t size) {
+#if CVL_GC_STRESS
+  if (m_relocatable) {
+    CompactAll();
+  } else {
+    RequestCollection();
+  }
+#endif
+  int64_t total = TotalFor(size);
+  Fragment* f = nullptr;
+  // A request larger than the arena can never fit: no collection for it.
+  if (m_pArena && size >= 0 && total <= m_heapSize) {
+    f = FindBestFit(total, nullptr, nullptr);
+    if (!f) {
+      RequestCollection();
+      f = FindBestFit(total, nullptr, nullptr);
+    }
+    if (!f && m_relocatable && total + m_heapUsed < m_heapSize) f = Defragment(total);
+  }
+  if (!f) {
+    LogFailure(total);
+    return nullptr;
+  }
+  TakeFragment(f, total);
+  SetOwner(f, nullptr);
+  return Payload(f);
+}
+
+void VirtualMemoryManager::LogFailure(int64_t total) {
+  LogMessage("totalFragmentSizeNeeded=%" PRId64 " m_heapUsed=%d m_heapSize=%d", total, m_heapUsed,
+             m_heapSize);
+  LogError("Malloc failed");
+}
+
+Fragment* VirtualMemoryManager::FindBestFit(int64_t total, const Fragment* skip1,
+                                            const Fragment* skip2) const {
+  Fragment* best = nullptr;
+  int32_t steps = m_freeFragmentCount;
+  for (Fragment* f = m_head; f && steps-- >= 0; f = Next(f)) {
+    if (f->size == 0) break;
+    if (f == skip1 || f == skip2 || f->size < total) continue;
+    if (!best || f->size < best->size) {
+      best = f;
+      if (f->size == total) break;
+    }
+  }
+  return best;
+}
+
+int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
+  int64_t size = f->size;
+  int64_t taken;
+  if (size - total > m_headerSize + kSplitSlackBytes) {
+    CVL_HEAP_UNPOISON(Bytes(f), total + m_minFragment);
+    Fragment* prev = Prev(f);
+    Fragment* next = Next(f);
+    Fragment* rest = At(Bytes(f) + total);
+    rest->size = size - total;
+    SetPrev(rest, prev);
+    SetNext(rest, next);
+    if (prev) {
+      SetNext(prev, rest);
+    } else {
+      m_head = rest;
+    }
+    if (next) {
+      SetPrev(next, rest);
+    } else {
+      m_tail = rest;
+    }
+    ++m_fragmentCount;
+    taken = total;
+  } else {
+    CVL_HEAP_UNPOISON(Bytes(f), size);
+    Unlink(f);
+    --m_freeFragmentCount;
+    taken = size;
+  }
+  f->size = -taken;
+  MarkStart(f);
+  m_heapUsed += static_cast<int32_t>(taken);
+  if (m_heapUsed > m_heapPeak) m_heapPeak = m_heapUsed;
+  return taken;
+}
+
+void VirtualMemoryManager::Unlink(Fragment* f) {
+  Fragment* prev = Prev(f);
+  Fragment* next = Next(f);
+  if (prev) {
+    SetNext(prev, next);
+  } else {
+    m_head = next;
+  }
+  if (next) {
+    SetPrev(next, prev);
+  } else {
+    m_tail = prev;
+  }
+}
+
+// ---- freeing --------------------------------------------------------------
+
+int32_t VirtualMemoryManager::Free(void* payload) {
+  if (!Contains(payload)) return 0;
+  Fragment* f = UsedFragmentOf(payload);
+  if (!f) {
+    // A second free, or an address inside a block: linking it would corrupt the list.
+    LogError("Free: not a used block");
+    return 0;
+  }
+  ReleaseFragment(f);
+  return 1;
+}
+
+Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
+  int64_t size = -f->size;
+  ClearStart(f);
+  f->size = size;
+  InsertFree(f);
+  ++m_freeFragmentCount;
+  m_heapUsed -= static_cast<int32_t>(size);
+  return Coalesce(f);
+}
+
+void VirtualMemoryManager::InsertFree(Fragment* f) {
+  if (!m_head) {
+    if (m_tail) LogError("m_tail error");
+    SetPrev(f, nullptr);
+    SetNext(f, nullptr);
+    m_head = m_tail = f;
+    return;
+  }
+  if (f < m_head) {
+    SetPrev(f, nullptr);
+    SetNext(f, m_head);
+    SetPrev(m_head, f);
+    m_head = f;
+    return;
+  }
+  if (f > m_tail) {
+    SetPrev(f, m_tail);
+    SetNext(f, nullptr);
+    SetNext(m_tail, f);
+    m_tail = f;
+    return;
+  }
+  // A free right neighbour is the successor itself: no walk needed.
+  Fragment* after = End(f);
+  Fragment* before;
+  if (Bytes(after) < ArenaEnd() && after->size > 0) {
+    before = Prev(after);
+  } else {
+    before = m_head;
+    int32_t steps = m_freeFragmentCount;
+    while (before && Next(before) && Next(before) < f && steps-- > 0) before = Next(before);
+    if (!before || !Next(before) || Next(before) < f) {
+      LogError("listFragment");
+      return;
+    }
+    after = Next(before);
+  }
+  SetPrev(f, before);
+  SetNext(f, after);
+  if (before) {
+    SetNext(before, f);
+  } else {
+    m_head = f;
+  }
+  SetPrev(after, f);
+}
+
+Fragment* VirtualMemoryManager::Coalesce(Fragment* f) {
+  Fragment* prev = Prev(f);
+  if (f != m_head && prev && End(prev) == f) {
+    prev->size += f->size;
+    Fragment* next = Next(f);
+    SetNext(prev, next);
+    if (next) {
+      SetPrev(next, prev);
+    } else {
+      m_tail = prev;
+    }
+    --m_fragmentCount;
+    --m_freeFragmentCount;
+    f = prev;
+  }
+  Fragment* next = Next(f);
+  if (next && End(f) == next) {
+    f->size += next->size;
+    Fragment* after = Next(next);
+    SetNext(f, after);
+    if (after) {
+      SetPrev(after, f);
+    } else {
+      m_tail = f;
+    }
+    --m_fragmentCount;
+    --m_freeFragmentCount;
+  }
+  return f;
+}
+
+// ---- owners ---------------------------------------------------------------
+
+void VirtualMemoryManager::setFragmentRelocPointer(void* payload, void* ownerAddress) {
+  Fragment* f = m_relocatable ? UsedFragmentOf(payload) : nullptr;
+  // An owner inside this heap would itself move and leave the record dangling.
+  if (!f || Contains(ownerAddress)) {
+    LogError("setFragmentRelocPointer");
+    return;
+  }
+  SetOwner(f, ownerAddress);
+}
+
+void* VirtualMemoryManager::GetOwner(const void* payload) const {
+  Fragment* f = UsedFragmentOf(payload);
+  return f ? Owner(f) : nullptr;
+}
+
+int32_t VirtualMemoryManager::GetFragmentSize(const void* payload) const {
+  Fragment* f = UsedFragmentOf(payload);
+  return f ? static_cast<int32_t>(-f->size - m_headerSize) : 0;
+}
+
+bool VirtualMemoryManager::IsMovable(Fragment* f) {
+  void* owner = Owner(f);
+  if (!owner) return false;  // whoever holds it is unknown: it stays put
+  if (LoadPointer(owner) == Payload(f)) return true;
+  // The owner variable now means something else; writing into it would corrupt it.
+  LogError("stale buffer owner");
+  SetOwner(f, nullptr);
+  return false;
+}
+
+bool VirtualMemoryManager::RunIsMovable(uint8_t* runStart, uint8_t* runEnd) {
+  for (uint8_t* p = runStart; p < runEnd;) {
+    Fragment* f = At(p);
+    if (f->size >= 0 || !IsMovable(f)) return false;
+    p += -f->size;
+  }
+  return true;
+}
+
+// ---- moving ---------------------------------------------------------------
+
+bool VirtualMemoryManager::CopyRun(uint8_t* runStart, Fragment* dst, int64_t length) {
+  if (dst->size < length) {
+    LogError("move dst size");
+    return false;
+  }
+  int64_t taken = TakeFragment(dst, length);
+  uint8_t* to = Bytes(dst);
+  std::memcpy(to, runStart, static_cast<size_t>(length));
+  Fragment* last = nullptr;
+  int32_t copies = 0;
+  for (int64_t offset = 0; offset < length; ++copies) {
+    Fragment* copy = At(to + offset);
+    MarkStart(copy);
+    if (void* owner = Owner(copy)) {
+      if (LoadPointer(owner) == runStart + offset + m_headerSize) {
+        StorePointer(owner, Payload(copy));
+      } else {
+        SetOwner(copy, nullptr);
+      }
+    }
+    last = copy;
+    offset += -copy->size;
+  }
+  // A whole-taken destination leaves no gap: the last block absorbs the slack.
+  if (last) last->size -= taken - length;
+  m_fragmentCount += copies - 1;
+  return true;
+}
+
+Fragment* VirtualMemoryManager::ReleaseRun(uint8_t* runStart, int64_t length) {
+  int32_t fragments = 0;
+  for (int64_t offset = 0; offset < length; ++fragments) {
+    Fragment* f = At(runStart + offset);
+    ClearStart(f);
+    offset += -f->size;
+  }
+  Fragment* run = At(runStart);
+  run->size = -length;
+  MarkStart(run);
+  m_fragmentCount -= fragments - 1;
+  return ReleaseFragment(run);
+}
+
+bool VirtualMemoryManager::MoveFragments(uint8_t* runStart, Fragment* dst, int64_t length) {
+  if (!CopyRun(runStart, dst, length)) return false;
+  ReleaseRun(runStart, length);
+  return true;
+}
+
+Fragment* VirtualMemoryManager::Defragment(int64_t size) {
+  if (!m_pArena || !m_relocatable) return nullptr;
+  Fragment* f = DefragmentMerge(size);
+  return f ? f : DefragmentCompact(size);
+}
+
+Fragment* VirtualMemoryManager::DefragmentMerge(int64_t total) {
+  for (int32_t move = 0; move < kDefragmentMergeMoves; ++move) {
+    Fragment* bestA = nullptr;
+    Fragment* bestDst = nullptr;
+    int64_t bestGain = 0;
+    for (Fragment* a = m_head; a && Next(a); a = Next(a)) {
+      Fragment* b = Next(a);
+      uint8_t* runStart = Bytes(End(a));
+      int64_t run = Bytes(b) - runStart;
+      if (run <= 0) continue;
+      int64_t gain = a->size + b->size - run;
+      if (bestA && gain <= bestGain) continue;  // ties keep the lower pair
+      if (!RunIsMovable(runStart, Bytes(b))) continue;
+      Fragment* dst = FindBestFit(run, a, b);
+      if (!dst) continue;
+      bestA = a;
+      bestDst = dst;
+      bestGain = gain;
+    }
+    if (!bestA) return nullptr;
+    uint8_t* runStart = Bytes(End(bestA));
+    if (!MoveFragments(runStart, bestDst, Bytes(Next(bestA)) - runStart)) return nullptr;
+    if (bestA->size >= total) return bestA;
+  }
+  return nullptr;
+}
+
+Fragment* VirtualMemoryManager::LargestFree() const {
+  Fragment* largest = nullptr;
+  for (Fragment* f = m_head; f; f = Next(f)) {
+    if (!largest || f->size > largest->size) largest = f;
+  }
+  return largest;
+}
+
+Fragment* VirtualMemoryManager::DefragmentCompact(int64_t total) {
+  for (int32_t round = 0; round < kDefragmentCompactRounds; ++round) {
+    Fragment* largest = LargestFree();
+    if (!largest) return nullptr;
+    // Each move vacates the block behind `largest`, which then joins it, so
+    // `largest` grows on every step and the round ends.
+    for (;;) {
+      Fragment* follower = End(largest);
+      if (Bytes(follower) >= ArenaEnd() || follower->size >= 0) break;
+      if (!IsMovable(follower)) break;
+      int64_t length = -follower->size;
+      Fragment* dst = FindBestFit(length, largest, nullptr);
+      if (!dst || !MoveFragments(Bytes(follower), dst, length)) break;
+      if (largest->size >= total) return largest;
+    }
+  }
+  return nullptr;
+}
+
+#if CVL_GC_STRESS
+int32_t VirtualMemoryManager::CompactAll() {
+  int32_t usedCount = m_fragmentCount - m_freeFragmentCount;
+  if (!m_pArena || !m_relocatable || usedCount <= 0) return 0;
+  auto** blocks = static_cast<Fragment**>(std::malloc(sizeof(Fragment*) * usedCount));
+  if (!blocks) return 0;
+  int32_t count = 0;
+  for (uint8_t* p = m_pArena; p < ArenaEnd() && count < usedCount;) {
+    Fragment* f = At(p);
+    if (f->size == 0) break;
+    if (f->size < 0) blocks[count++] = f;
+    p += Magnitude(f->size);
+  }
+  // Copies only take free space, so every old place stays intact until all
+  // copies are made; releasing them last keeps new places off old ones.
+  int32_t moved = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    Fragment* f = blocks[i];
+    if (!IsMovable(f)) continue;
+    int64_t length = -f->size;
+    Fragment* dst = FindBestFit(length, nullptr, nullptr);
+    if (dst && CopyRun(Bytes(f), dst, length)) blocks[moved++] = f;
+  }
+  for (int32_t i = 0; i < moved; ++i) {
+    uint8_t* old = Bytes(blocks[i]);
+    int64_t length = -blocks[i]->size;
+    bool startsFragment = ReleaseRun(old, length) == blocks[i];
+    // A Fragment start keeps its header and links readable.
+    uint8_t* from = old + (startsFragment ? m_minFragment : 0);
+    size_t bytes = static_cast<size_t>(old + length - from);
+    std::memset(from, kMovedFromFill, bytes);
+    CVL_HEAP_POISON(from, bytes);
+  }
+  std::free(blocks);
+  return moved;
+}
+#endif
+
+// ---- consistency ----------------------------------------------------------
+
+void VirtualMemoryManager::RebuildFreeList() {
+  if (!m_pArena) return;
+  m_head = m_tail = nullptr;
+  int32_t fragments = 0;
+  int32_t freeFragments = 0;
+  int64_t used = 0;
+  for (uint8_t* p = m_pArena; p < ArenaEnd();) {
+    Fragment* f = At(p);
+    int64_t size = Magnitude(f->size);
+    if (size == 0 || size > ArenaEnd() - p) {
+      LogError("previous");
+      break;
+    }
+    ++fragments;
+    if (f->size > 0) {
+      SetPrev(f, m_tail);
+      SetNext(f, nullptr);
+      if (m_tail) {
+        SetNext(m_tail, f);
+      } else {
+        m_head = f;
+      }
+      m_tail = f;
+      ++freeFragments;
+    } else {
+      used += size;
+    }
+    p += size;
+  }
+  m_fragmentCount = fragments;
+  m_freeFragmentCount = freeFragments;
+  m_heapUsed = static_cast<int32_t>(used);
+}
+
+int32_t VirtualMemoryManager::CheckHeap() {
+  if (!m_pArena) return 0;
+  return CheckFragments() + CheckFreeList();
+}
+
+int32_t VirtualMemoryManager::CheckFragments() {
+  int32_t problems = 0;
+  int64_t sum = 0;
+  int32_t fragments = 0;
+  int32_t usedStarts = 0;
+  bool previousFree = false;
+  bool walked = true;
+  for (uint8_t* p = m_pArena; p < ArenaEnd();) {
+    Fragment* f = At(p);
+    int64_t size = Magnitude(f->size);
+    if (size == 0 || size > ArenaEnd() - p) {
+      LogError("fragment size error");
+      ++problems;
+      walked = false;
+      break;
+    }
+    if (size % kHeapGranule != 0 || size < m_minFragment) {
+      LogError("fragment size error");
+      ++problems;
+    }
+    bool isFree = f->size > 0;
+    if (isFree && previousFree) {
+      LogError("coalesce error");
+      ++problems;
+    }
+    if (IsUsedStart(f) == isFree) {
+      LogError("block start error");
+      ++problems;
+    }
+    usedStarts += isFree ? 0 : 1;
+    previousFree = isFree;
+    sum += size;
+    ++fragments;
+    p += size;
+  }
+  if (walked && sum != m_heapSize) {
+    LogError("fragment size error");
+    ++problems;
+  }
+  if (fragments != m_fragmentCount) {
+    LogError("fragment count error");
+    ++problems;
+  }
+  int32_t bits = 0;
+  size_t words = (static_cast<size_t>(m_heapSize) / kHeapGranule + kBitsPerWord - 1) / kBitsPerWord;
+  for (size_t w = 0; w < words; ++w) bits += __builtin_popcountll(m_blockStarts[w]);
+  if (walked && bits != usedStarts) {
+    LogError("block start error");
+    ++problems;
+  }
+  return problems;
+}
+
+int32_t VirtualMemoryManager::CheckFreeList() {
+  int32_t problems = 0;
+  int32_t count = 0;
+  int64_t bytes = 0;
+  const Fragment* previous = nullptr;
+  for (Fragment* f = m_head; f; f = Next(f)) {
+    bool inside = Bytes(f) >= m_pArena && Bytes(f) + m_minFragment <= ArenaEnd() &&
+                  (Bytes(f) - m_pArena) % kHeapGranule == 0;
+    if (!inside || ++count > m_fragmentCount) {
+      LogError("fragment next error");
+      ++problems;
+      break;
+    }
+    if (!Prev(f) && f != m_head) {
+      LogError("head error");
+      ++problems;
+    }
+    if (previous && f <= previous) {
+      LogError("free list order error");
+      ++problems;
+    }
+    if (f->size <= 0) {
+      LogError("fragment size");
+      ++problems;
+    }
+    bytes += f->size;
+    previous = f;
+    Fragment* next = Next(f);
+    if (next == f) {
+      LogError("fragment next error");
+      ++problems;
+      break;
+    }
+    if (next && Contains(next) && Prev(next) != f) {
+      LogError("fragment prev error");
+      ++problems;
+    }
+    if (!next && f != m_tail) {
+      LogError("tail error");
+      ++problems;
+    }
+  }
+  if (!m_head && m_tail) {
+    LogError("tail error");
+    ++problems;
+  }
+  if (count != m_freeFragmentCount) {
+    LogError("avail fragment count error");
+    ++problems;
+  }
+  if (bytes != static_cast<int64_t>(m_heapSize) - m_heapUsed) {
+    LogError("avail size count error");
+    ++problems;
+  }
+  return problems;
+}

@@ -1,0 +1,158 @@
+#pragma once
+// A fixed arena managed by best fit, completely tiled by Fragments in address
+// order. Two instances exist: the object heap, whose blocks never move, and the
+// relocatable buffer heap, whose used blocks record the one pointer variable
+// that owns them so that defragmentation can move them and rewrite that pointer.
+//
+// Layout (all sizes multiples of the 8-byte granule; payloads 8-aligned):
+//
+//   object heap, used:  [size<0][payload ...]
+//   object heap, free:  [size>0][prev][(payload+8 untouched)][next]   >= 32 bytes
+//   buffer heap, used:  [size<0][owner][payload ...]
+//   buffer heap, free:  [size>0][prev][next]                          >= 24 bytes
+//
+// The object heap keeps payload+8 out of the free links because the collector
+// writes the freed-object mark into an object's class index there, and a
+// conservative scan that later meets the dead record must still see the mark.
+
+#include <cstdint>
+
+struct Fragment {
+  int64_t size;  // bytes including the header: positive while free, negated while used
+};
+
+constexpr int32_t kHeapGranule = 8;
+constexpr int32_t kObjectHeapHeaderBytes = 8;
+constexpr int32_t kBufferHeapHeaderBytes = 16;
+constexpr int32_t kObjectHeapMinFragment = 32;
+constexpr int32_t kBufferHeapMinFragment = 24;
+// A free Fragment is split only when more than header + this would remain.
+constexpr int32_t kSplitSlackBytes = 32;
+// Bounds of the two defragmentation passes per failed allocation.
+constexpr int32_t kDefragmentMergeMoves = 20;
+constexpr int32_t kDefragmentCompactRounds = 20;
+// What a stress compaction writes over the place a block moved away from.
+constexpr uint8_t kMovedFromFill = 0xDB;
+
+class VirtualMemoryManager {
+ public:
+  VirtualMemoryManager(int32_t heapSize, bool relocatable);
+  ~VirtualMemoryManager();
+  VirtualMemoryManager(const VirtualMemoryManager&) = delete;
+  VirtualMemoryManager& operator=(const VirtualMemoryManager&) = delete;
+
+  // A block of at least `size` payload bytes (not zeroed), or null after the
+  // collection / defragmentation retries and the failure log lines.
+  void* Malloc(int64_t size);
+  // 1 when the block was freed; 0 for an address outside the arena (silently)
+  // or one that is not a used block's payload (logged).
+  int32_t Free(void* payload);
+  // Records the pointer variable that owns a buffer-heap block.
+  void setFragmentRelocPointer(void* payload, void* ownerAddress);
+  // Payload bytes of a used block; 0 for anything else.
+  int32_t GetFragmentSize(const void* payload) const;
+  bool Contains(const void* address) const;
+  // The merge pass, then the compaction pass, for a block of `size` bytes
+  // including the header: the free Fragment that now fits, or null.
+  Fragment* Defragment(int64_t size);
+  // Relinks the free list (and recounts) from a walk of all Fragments.
+  void RebuildFreeList();
+  // Consistency walk; every problem is logged with the stack trace. Returns how
+  // many problems were found.
+  int32_t CheckHeap();
+  // The payload start of the used block that `address` points into (anywhere
+  // from its payload start to its end), or null.
+  void* FindObjectStart(const void* address) const;
+
+#if CVL_GC_STRESS
+  // Moves every movable used block to a new place and poisons the old one, so
+  // that a raw pointer held across an allocation fails loudly. Returns the
+  // number of blocks moved.
+  int32_t CompactAll();
+#endif
+
+  // Bytes a request of `size` takes before the use-whole rule: header plus the
+  // size rounded up to the granule, at least the minimum Fragment. Negative or
+  // absurd sizes give a value larger than any arena.
+  int64_t TotalFor(int64_t size) const;
+
+  // The recorded owner of a used buffer-heap block, or null.
+  void* GetOwner(const void* payload) const;
+
+  int32_t GetHeapSize() const { return m_heapSize; }
+  int32_t GetHeapUsed() const { return m_heapUsed; }
+  int32_t GetHeapPeak() const { return m_heapPeak; }
+  int32_t GetFragmentCount() const { return m_fragmentCount; }
+  int32_t GetFreeFragmentCount() const { return m_freeFragmentCount; }
+  int32_t GetHeaderSize() const { return m_headerSize; }
+  int32_t GetMinFragment() const { return m_minFragment; }
+  bool IsRelocatable() const { return m_relocatable != 0; }
+  const Fragment* GetFreeListHead() const { return m_head; }
+  const Fragment* GetNextFree(const Fragment* fragment) const;
+
+ private:
+  // Free-list links and the owner word.
+  Fragment* Prev(const Fragment* f) const;
+  Fragment* Next(const Fragment* f) const;
+  void SetPrev(Fragment* f, Fragment* prev);
+  void SetNext(Fragment* f, Fragment* next);
+  void* Owner(const Fragment* f) const;
+  void SetOwner(Fragment* f, void* owner);
+
+  uint8_t* Bytes(const Fragment* f) const;
+  Fragment* At(uint8_t* address) const;
+  Fragment* End(const Fragment* f) const;
+  uint8_t* ArenaEnd() const { return m_pArena + m_heapSize; }
+  void* Payload(const Fragment* f) const;
+  // The used Fragment whose payload is `payload`, or null.
+  Fragment* UsedFragmentOf(const void* payload) const;
+
+  // The start bitmap: one bit per granule, set at the start of each used Fragment.
+  bool IsUsedStart(const Fragment* f) const;
+  void MarkStart(const Fragment* f);
+  void ClearStart(const Fragment* f);
+
+  void RequestCollection();
+  Fragment* FindBestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
+  // Takes `total` bytes from the low end of free `f`, or all of it; returns the
+  // bytes actually taken.
+  int64_t TakeFragment(Fragment* f, int64_t total);
+  void Unlink(Fragment* f);
+  void InsertFree(Fragment* f);
+  // Frees a used Fragment; returns the free Fragment it ended up in.
+  Fragment* ReleaseFragment(Fragment* f);
+  Fragment* Coalesce(Fragment* f);
+
+  // A used block may move only when its owner still holds its payload address.
+  bool IsMovable(Fragment* f);
+  bool RunIsMovable(uint8_t* runStart, uint8_t* runEnd);
+  // Copies a run of used Fragments into free `dst` and rewrites their owners;
+  // the old run is left untouched.
+  bool CopyRun(uint8_t* runStart, Fragment* dst, int64_t length);
+  // Turns an old run into one used Fragment and frees it.
+  Fragment* ReleaseRun(uint8_t* runStart, int64_t length);
+  bool MoveFragments(uint8_t* runStart, Fragment* dst, int64_t length);
+  Fragment* DefragmentMerge(int64_t total);
+  Fragment* DefragmentCompact(int64_t total);
+  Fragment* LargestFree() const;
+
+  void LogFailure(int64_t total);
+  int32_t CheckFragments();
+  int32_t CheckFreeList();
+
+  uint8_t* m_pArena = nullptr;
+  Fragment* m_head = nullptr;
+  Fragment* m_tail = nullptr;
+  int32_t m_heapSize = 0;
+  int32_t m_fragmentCount = 0;
+  int32_t m_freeFragmentCount = 0;
+  int32_t m_heapUsed = 0;
+  int32_t m_heapPeak = 0;
+  uint8_t m_relocatable = 0;
+  int32_t m_headerSize = 0;
+  // 64-bit layout: smallest Fragment (also where free links end) and the offset
+  // of the next link.
+  int32_t m_minFragment = 0;
+  int32_t m_nextOffset = 0;
+  uint64_t* m_blockStarts = nullptr;
+};
