@@ -1,14 +1,24 @@
 #include "app/bootstrap_application.h"
 
+#include "app/static_class.h"
 #include "platform/app_shell.h"
 #include "runtime/log.h"
+#include "runtime/runtime_context.h"
 
 namespace {
 constexpr uint32_t kFramePeriodMs = 41;  // the game's fixed logic step
 }
 
-bool BootstrapApplication::Create(AppShell& shell) {
+bool BootstrapApplication::CreateRuntime(AppShell& shell) {
   m_shell = &shell;
+  m_context = new RuntimeContext{};
+  shell.m_context = m_context;
+  if (m_context->Init(GetProgramStatics())) return true;
+  Destroy();
+  return false;
+}
+
+bool BootstrapApplication::StartMidlet(AppShell&) {
   LogMessage("startApp");
   return true;
 }
@@ -49,4 +59,12 @@ void BootstrapApplication::Paint() {
   SDL_FillRect(game, &bar, 0xFFE0);
 }
 
-void BootstrapApplication::Destroy() { LogMessage("runtime destroyed"); }
+void BootstrapApplication::Destroy() {
+  if (m_context) {
+    m_context->Destroy();
+    delete m_context;
+  }
+  m_context = nullptr;
+  m_shell->m_context = nullptr;
+  LogMessage("runtime destroyed");
+}

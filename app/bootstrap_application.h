@@ -5,9 +5,12 @@
 
 #include "platform/shell_application.h"
 
+struct RuntimeContext;
+
 class BootstrapApplication : public ShellApplication {
  public:
-  bool Create(AppShell& shell) override;
+  bool CreateRuntime(AppShell& shell) override;
+  bool StartMidlet(AppShell& shell) override;
   void StartApp() override;
   void PauseApp() override;
   void DestroyApp(bool unconditional) override;
@@ -20,6 +23,7 @@ class BootstrapApplication : public ShellApplication {
   void Paint();
 
   AppShell* m_shell = nullptr;
+  RuntimeContext* m_context = nullptr;
   bool m_paused = false;
   int32_t m_frames = 0;
 };

@@ -55,6 +55,7 @@ AppShell::AppShell(Host& host, ShellApplication& app, const ShellOptions& option
 }
 
 AppShell::~AppShell() {
+  Shutdown();
   Release();
   g_quitQuestion.reset();
   if (g_appShell == this) g_appShell = nullptr;
@@ -69,6 +70,11 @@ bool AppShell::Init(int* failureCode) {
     return false;
   }
   m_sdlStarted = true;
+  if (!m_app.CreateRuntime(*this)) {
+    std::fprintf(stderr, "Thornveil: the game could not start; see the log\n");
+    return false;
+  }
+  m_appCreated = true;
   if (!CreateSurfaces()) return false;
   if (!SetVideoMode(1)) {
     LogMessage("cannot set the video mode: %s", SDL_GetError());
@@ -76,11 +82,10 @@ bool AppShell::Init(int* failureCode) {
                  kScreenHeight, SDL_GetError());
     return false;
   }
-  if (!m_app.Create(*this)) {
+  if (!m_app.StartMidlet(*this)) {
     std::fprintf(stderr, "Thornveil: the game could not start; see the log\n");
     return false;
   }
-  m_appCreated = true;
   SDL_WM_SetCaption(kWindowTitle, "");
   return true;
 }

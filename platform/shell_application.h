@@ -11,9 +11,12 @@ class ShellApplication {
  public:
   virtual ~ShellApplication() = default;
 
-  // Builds the runtime context and starts the application over the shell's
-  // game surface. False: start-up failed (already logged).
-  virtual bool Create(AppShell& shell) = 0;
+  // Start-up, in the shell's order: first the runtime context (heaps, object
+  // manager, static storage, class initialisation), then, once the surfaces
+  // and the video mode exist, the screen and the MIDlet over the shell's game
+  // surface. False: start-up failed (already logged).
+  virtual bool CreateRuntime(AppShell& shell) = 0;
+  virtual bool StartMidlet(AppShell& shell) = 0;
 
   virtual void StartApp() = 0;
   virtual void PauseApp() = 0;

@@ -11,7 +11,26 @@ class ObjectManager;
 class VirtualMemoryManager;
 struct StaticClass;
 
+// What the program supplies about its static storage block, which holds every
+// class's statics and so is defined above the runtime.
+struct ProgramStatics {
+  int64_t blockBytes;
+  // The block's set-up after it is zeroed: descriptors, string constants, the
+  // static reference table and the static initialisers, in their order.
+  void (*init)(StaticClass* block);
+  // Before the block is freed: the block's own tables are released.
+  void (*release)(StaticClass* block);
+};
+
 struct RuntimeContext {
+  // Builds the heaps, the object manager and the static storage block; false
+  // when the runtime cannot come up (already logged). Sets the process-wide
+  // context.
+  bool Init(const ProgramStatics& program);
+  // Frees every object, the block and the heaps, and clears the process-wide
+  // context.
+  void Destroy();
+
   Object* m_midlet;
   Object* m_currentDisplayable;
   Object* m_screenImage;
@@ -27,6 +46,7 @@ struct RuntimeContext {
   uint8_t m_fullCollection;
   Object* m_pendingException;
   int32_t m_pendingSite;
+  const ProgramStatics* m_program;
 };
 
 constexpr int kContextRootSlots = 5;

@@ -16,7 +16,8 @@ set +e
 code=$?
 set -e
 [ $code -eq 0 ] || fail "exit code $code"
-expect_in_order "$work/log.txt" startApp pauseApp startApp pauseApp startApp \
+expect_in_order "$work/log.txt" "new MemoryManagers" "new ObjectManager" "new StaticClass" init \
+  startApp pauseApp startApp pauseApp startApp \
   "keyPressed 2001" "keyReleased 55" "runtime destroyed"
 [ "$(grep -c -E '^(pauseApp|startApp)$' "$work/log.txt")" -eq 5 ] || fail "unexpected pause/resume"
 echo "pause and resume: ok"

@@ -17,7 +17,8 @@ namespace {
 
 class RecordingApp : public ShellApplication {
  public:
-  bool Create(AppShell&) override { return createResult; }
+  bool CreateRuntime(AppShell&) override { return true; }
+  bool StartMidlet(AppShell&) override { return createResult; }
   void StartApp() override { calls.push_back("startApp"); }
   void PauseApp() override { calls.push_back("pauseApp"); }
   void DestroyApp(bool u) override { calls.push_back(u ? "destroyApp(1)" : "destroyApp(0)"); }
@@ -222,7 +223,8 @@ TEST(AppShellStartup, FailedApplicationStartReportsFailure) {
     EXPECT_FALSE(shell.Init(&failure));
     EXPECT_EQ(failure, kExitStartupFailed);
   }
-  EXPECT_EQ(app.calls, Calls{});  // nothing to tear down: the runtime never came up
+  // The runtime came up before the MIDlet failed: it is torn down once.
+  EXPECT_EQ(app.calls, Calls{"destroy"});
 }
 
 TEST(AppShellStartup, MissingDisplayReportsFailure) {
