@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds the three configurations and runs every test
-# in each: release, AddressSanitizer + UBSan, and the collector-stress build.
+# in each: release, AddressSanitizer + UBSan, and the collector-stress build;
+# then runs every fuzz target briefly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -15,4 +16,6 @@ for config in release asan stress; do
     status=1
   fi
 done
+echo "=== fuzz ==="
+"$root/scripts/fuzz.sh" 20 || status=1
 exit $status
