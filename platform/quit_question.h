@@ -39,7 +39,7 @@ class QuitQuestion {
 struct QuitQuestionLayout {
   int32_t boxX, boxY, boxW, boxH;
   int32_t titleH;
-  int32_t textY;  // first line of the question; the second follows 16 lower
+  int32_t textY;  // first line of the question
   int32_t yesY, noY, rowH;
   int32_t barX, barW;
 };
@@ -47,8 +47,5 @@ constexpr QuitQuestionLayout QuitQuestionLayoutFor(int32_t w, int32_t h) {
   return {w / 2 - 130, h / 2 - 70, 260, 140, 18, h / 2 - 40, h / 2 + 2, h / 2 + 30, 24, w / 2 - 50, 100};
 }
 
-// Draws the box into an RGB565 picture.
+// Draws the box into an RGB565 picture whose rows are `width` pixels apart.
 void PaintQuitQuestion(uint16_t* pixels, int32_t width, int32_t height, bool yesSelected);
-// The caption, the question and the two answers.
-void DrawQuitQuestionTexts(uint16_t* pixels, int32_t width, int32_t height,
-                           const QuitQuestionLayout& layout);

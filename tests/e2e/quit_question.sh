@@ -19,5 +19,6 @@ expect_in_order "$work/log.txt" startApp pauseApp startApp "keyReleased 27" paus
   "destroyApp 1" "runtime destroyed"
 # Yes ended it at once: the release of the second Escape never reached the game.
 [ "$(grep -c '^keyReleased 27$' "$work/log.txt")" -eq 1 ] || fail "second release delivered"
-head -c 8 "$work/question.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no frame dump"
+python3 "$(dirname "$0")/png_equal.py" "$(dirname "$0")/golden/quit_question.png" "$work/question.png" \
+  || fail "the question does not look as it should"
 echo "quit question: ok"
