@@ -3,6 +3,7 @@
 // natives reach the machine only through it, so tests can put a fake in place.
 
 #include <cstdint>
+#include <string>
 
 class Host {
  public:
@@ -24,6 +25,10 @@ class Host {
 
   // The handheld hid its task bar under the game; nothing to restore here.
   virtual void RestoreTaskBar() = 0;
+
+  // Opens a web address in the desktop's browser; false when it was refused
+  // or no browser could be started.
+  virtual bool OpenBrowser(const std::string& address) = 0;
 
   // Called by the shell at the start of every pass of its loops (main loop and
   // modal dialog), before events are pumped: the headless driver injects its

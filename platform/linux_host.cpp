@@ -9,8 +9,10 @@
 #include <atomic>
 #include <csignal>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/browser_launch.h"
 #include "runtime/log.h"
 
 namespace {
@@ -23,7 +25,12 @@ void OnPhoneSignal(int) { g_phoneStatusChanges.fetch_add(1); }
 
 }  // namespace
 
-LinuxHost::LinuxHost(std::string lockDirectory) : m_lockDirectory(std::move(lockDirectory)) {}
+LinuxHost::LinuxHost(std::string lockDirectory) : m_lockDirectory(std::move(lockDirectory)) {
+  const char* opener = std::getenv("THORNVEIL_BROWSER");
+  m_browserOpener = opener && *opener ? opener : "xdg-open";
+}
+
+bool LinuxHost::OpenBrowser(const std::string& address) { return LaunchBrowser(m_browserOpener, address); }
 
 LinuxHost::~LinuxHost() {
   ReleaseInstanceLock();

@@ -8,6 +8,7 @@
 
 class LinuxHost : public Host {
  public:
+  // The browser opener is xdg-open unless $THORNVEIL_BROWSER names another.
   explicit LinuxHost(std::string lockDirectory);
   ~LinuxHost() override;
 
@@ -19,12 +20,14 @@ class LinuxHost : public Host {
   void ClosePhoneNotification() override;
   bool TakePhoneStatusChange() override;
   void RestoreTaskBar() override {}
+  bool OpenBrowser(const std::string& address) override;
 
   // Lets tests and the headless driver raise the notification as the phone would.
   static void RaisePhoneStatusChange();
 
  private:
   std::string m_lockDirectory;
+  std::string m_browserOpener;
   int m_lockFd = -1;
   bool m_notificationOpen = false;
 };

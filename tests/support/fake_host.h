@@ -1,6 +1,9 @@
 #pragma once
 // A host with a virtual clock and a phone notification that tests raise.
 
+#include <string>
+#include <vector>
+
 #include "platform/host.h"
 
 class FakeHost : public Host {
@@ -18,6 +21,10 @@ class FakeHost : public Host {
   }
   void RestoreTaskBar() override { ++taskBarRestores; }
   void BeginFrame() override { ++frames; }
+  bool OpenBrowser(const std::string& address) override {
+    opened.push_back(address);
+    return browserStarts;
+  }
 
   uint32_t now = 0;
   bool lockBusy = false;
@@ -26,4 +33,6 @@ class FakeHost : public Host {
   int phoneChanges = 0;
   int taskBarRestores = 0;
   int frames = 0;
+  bool browserStarts = true;
+  std::vector<std::string> opened;
 };
