@@ -1,0 +1,41 @@
+#include "tools/archive_builder/format.h"
+
+// Defined each in its file under formats/.
+extern const ArchiveFormat kStringConstantsFormat;
+extern const ArchiveFormat kPropertyFileFormat;
+
+const std::vector<const ArchiveFormat*>& ArchiveFormats() {
+  // The string constants first: other formats' rules read them.
+  static const std::vector<const ArchiveFormat*> formats = {
+      &kStringConstantsFormat,
+      &kPropertyFileFormat,
+  };
+  return formats;
+}
+
+const ArchiveFormat* FindArchiveFormat(std::string_view name) {
+  for (const ArchiveFormat* format : ArchiveFormats()) {
+    if (name == format->name) return format;
+  }
+  return nullptr;
+}
+
+bool ContentSourcePath(const FormatWriteContext& context, size_t argument,
+                       std::filesystem::path* path) {
+  const ManifestEntry& entry = *context.entry;
+  if (argument >= entry.arguments.size()) {
+    context.diagnostics->Error(entry.where, "format %s needs a source file argument",
+                               entry.format.c_str());
+    return false;
+  }
+  std::filesystem::path relative(entry.arguments[argument]);
+  bool climbs = false;
+  for (const std::filesystem::path& part : relative) climbs = climbs || part == "..";
+  if (relative.is_absolute() || climbs) {
+    context.diagnostics->Error(entry.where, "source %s must lie inside the content folder",
+                               entry.arguments[argument].c_str());
+    return false;
+  }
+  *path = context.contentDir / relative;
+  return true;
+}
