@@ -55,6 +55,24 @@ class FileSource : public ArchiveIndex::Source {
   std::FILE* m_file;
 };
 
+class CallbackSource : public ArchiveIndex::Source {
+ public:
+  CallbackSource(ArchiveIndex::ReadFunction read, void* user, int64_t size)
+      : m_read(read), m_user(user) {
+    m_size = size;
+  }
+  bool Read(uint8_t* out, size_t count) override {
+    if (static_cast<int64_t>(count) > remaining()) return false;
+    if (count && !m_read(m_user, out, count)) return false;
+    m_position += static_cast<int64_t>(count);
+    return true;
+  }
+
+ private:
+  ArchiveIndex::ReadFunction m_read;
+  void* m_user;
+};
+
 struct FileCloser {
   std::FILE* file;
   ~FileCloser() {
@@ -132,6 +150,16 @@ bool ArchiveIndex::ParseFile(const char* path, ArchiveIndexError* error) {
     return Fail(error, ArchiveIndexStatus::kUnreadable, -1, "%s cannot be opened", path);
   }
   FileSource source(file.file, static_cast<int64_t>(size));
+  return ParseFrom(&source, error);
+}
+
+bool ArchiveIndex::ParseReader(ReadFunction read, void* user, int64_t size,
+                               ArchiveIndexError* error) {
+  if (!read || size < 0) {
+    Clear();
+    return Fail(error, ArchiveIndexStatus::kUnreadable, -1, "no reader for the archive");
+  }
+  CallbackSource source(read, user, size);
   return ParseFrom(&source, error);
 }
 

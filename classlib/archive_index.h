@@ -48,6 +48,11 @@ class ArchiveIndex {
   bool Parse(const uint8_t* data, size_t length, ArchiveIndexError* error);
   // Reads the index from the file at `path` without loading the entries' data.
   bool ParseFile(const char* path, ArchiveIndexError* error);
+  // Reads the index front to back through `read`, which fills exactly `count`
+  // bytes or answers false; `size` is the archive's length. For readers that
+  // reach the file through their own layer.
+  using ReadFunction = bool (*)(void* user, uint8_t* out, size_t count);
+  bool ParseReader(ReadFunction read, void* user, int64_t size, ArchiveIndexError* error);
 
   // After a failure the index keeps the entries before the faulty one; a caller
   // that wants all or nothing clears it.

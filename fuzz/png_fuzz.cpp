@@ -9,6 +9,7 @@
 #include "platform/png/pixel_format.h"
 #include "platform/png/png_decoder.h"
 #include "platform/png/png_header.h"
+#include "platform/render/pixel_format.h"
 #include "runtime/log.h"
 
 namespace {
@@ -24,14 +25,16 @@ void CheckImage(const PngImage& image, int32_t requested) {
   Check(image.height >= 0 && image.height <= kPngMaxSide);
   Check(image.pitchUnits == PitchUnits(image.width));
   Check(image.pixels.size() == size_t(image.pitchUnits) * size_t(image.height));
-  if (requested == kPixelTypeArgb4444 && image.width > 0) Check(image.pixelType == kPixelTypeArgb4444);
+  if (requested == render::kPixelARGB4444 && image.width > 0) {
+    Check(image.pixelType == render::kPixelARGB4444);
+  }
   uint32_t mix = 0;
   for (int32_t y = 0; y < image.height; ++y) {
     const uint16_t* row = image.pixels.data() + size_t(y) * size_t(image.pitchUnits);
     if (image.width & 1) Check(row[image.width] == 0);
     for (int32_t x = 0; x < image.width; ++x) {
       if (!image.decoded) Check(row[x] == 0);
-      mix ^= PixelToArgb(row[x], image.pixelType);
+      mix ^= render::PixelToARGB(image.pixelType, row[x]);
     }
   }
   volatile uint32_t sink = mix;
@@ -45,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
   PngHeaderInfo header;
   ReadPngHeader(data, size, &header);
-  for (int32_t type : {kPngPixelTypeFromHeader, kPixelTypeRgb565, kPixelTypeRgb565Keyed,
-                       kPixelTypeArgb4444}) {
+  for (int32_t type : {int32_t{kPngPixelTypeFromHeader}, int32_t{render::kPixelRGB565},
+                       int32_t{render::kPixelRGB565Keyed}, int32_t{render::kPixelARGB4444}}) {
     CheckImage(DecodePngImage(data, size, type), type);
   }
   return 0;

@@ -7,6 +7,7 @@
 
 #include "platform/host.h"
 #include "platform/key_map.h"
+#include "platform/presentation.h"
 #include "platform/quit_question.h"
 #include "platform/shell_application.h"
 #include "runtime/log.h"
@@ -25,10 +26,6 @@ constexpr uint32_t kMainLoopDelayMs = 5;
 constexpr uint32_t kQuitQuestionPauseMs = 300;
 
 bool IsQuitKey(int32_t sym) { return sym == SDLK_ESCAPE || sym == SDLK_u || sym == SDLK_F4; }
-
-SDL_Surface* CreateSurface(int32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  return SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, bits, r, g, b, a);
-}
 
 void FreeSurface(SDL_Surface*& surface) {
   if (surface) SDL_FreeSurface(surface);
@@ -49,7 +46,8 @@ AppShell::AppShell(Host& host, ShellApplication& app, const ShellOptions& option
     : m_videoFlags(options.fullscreen ? kFullscreenFlags : kWindowedFlags),
       m_host(host),
       m_app(app),
-      m_options(options) {
+      m_options(options),
+      m_presentation(std::make_unique<Presentation>(*this, app, host)) {
   g_appShell = this;
   g_quitQuestion = std::make_unique<QuitQuestion>(*this);
 }
@@ -87,18 +85,25 @@ bool AppShell::Init(int* failureCode) {
     return false;
   }
   SDL_WM_SetCaption(kWindowTitle, "");
+  m_presentation->RecordForeground();
   return true;
 }
 
 bool AppShell::CreateSurfaces() {
-  m_gameSurface = CreateSurface(16, 0xF800, 0x07E0, 0x001F, 0);
-  m_rgb888Surface = CreateSurface(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
-  m_blankSurface = CreateSurface(16, 0xF800, 0x07E0, 0x001F, 0);
+  m_gameSurface = CreateFormatSurface(565, kScreenWidth, kScreenHeight, 16);
+  m_rgb888Surface = CreateFormatSurface(888, kScreenWidth, kScreenHeight, 32);
+  // All black: what the compose surface shows outside the game picture.
+  m_blankSurface = CreateFormatSurface(565, kScreenWidth, kScreenHeight, 16);
   m_originX = 0;
   m_originY = 0;
-  m_composeSurface = CreateSurface(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+  m_composeSurface = CreateFormatSurface(8888, kScreenWidth, kScreenHeight, 32);
   if (!m_gameSurface || !m_rgb888Surface || !m_blankSurface || !m_composeSurface) {
     LogMessage("cannot create the screen surfaces: %s", SDL_GetError());
+    return false;
+  }
+  // The game writes the pixels unlocked, rows of exactly its width apart.
+  if (SDL_MUSTLOCK(m_gameSurface) || m_gameSurface->pitch != 2 * kScreenWidth) {
+    LogMessage("the game surface is not a plain 16-bit picture");
     return false;
   }
   SDL_FillRect(m_gameSurface, nullptr, 0);
@@ -118,15 +123,7 @@ bool AppShell::SetVideoMode(int32_t scale) {
   return m_screenSurface != nullptr;
 }
 
-void AppShell::Present() {
-  if (!m_screenSurface || !m_gameSurface) return;
-  SDL_BlitSurface(m_gameSurface, nullptr, m_rgb888Surface, nullptr);
-  SDL_BlitSurface(m_rgb888Surface, nullptr, m_composeSurface, nullptr);
-  SDL_Rect at{static_cast<Sint16>(m_originX), static_cast<Sint16>(m_originY), 0, 0};
-  SDL_BlitSurface(m_composeSurface, nullptr, m_screenSurface, &at);
-  SDL_Flip(m_screenSurface);
-  m_host.FramePresented();
-}
+void AppShell::Present() { m_presentation->Present(); }
 
 void AppShell::Run() {
   while (m_running) {

@@ -6,8 +6,10 @@
 #include <SDL/SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 class Host;
+class Presentation;
 class ShellApplication;
 struct RuntimeContext;
 
@@ -45,7 +47,8 @@ class AppShell {
   void HandleKeyEvent(uint8_t type, const SDL_keysym& keysym);
   void DispatchKey(bool released, int32_t sym);
   bool SetVideoMode(int32_t scale);
-  // Copies the game surface to the screen.
+  // One frame: the application paints, the frame is composed and shown
+  // (platform/presentation.h).
   void Present();
   // The application asks to end: the loop stops after the current tick.
   void RequestStop() { m_running = 0; }
@@ -56,6 +59,7 @@ class AppShell {
   SDL_Surface* GameSurface() const { return m_gameSurface; }
   SDL_Surface* ScreenSurface() const { return m_screenSurface; }
   Host& GetHostLayer() const { return m_host; }
+  Presentation& GetPresentation() const { return *m_presentation; }
   bool Running() const { return m_running != 0; }
 
   RuntimeContext* m_context = nullptr;
@@ -84,6 +88,7 @@ class AppShell {
   Host& m_host;
   ShellApplication& m_app;
   ShellOptions m_options;
+  std::unique_ptr<Presentation> m_presentation;
   bool m_shutDown = false;
   bool m_released = false;
   bool m_sdlStarted = false;

@@ -176,8 +176,18 @@ std::unique_ptr<HostFileReader> OpenFileForReading(const char16_t* path, int32_t
     return nullptr;
   }
   int64_t size = 0;
-  int fd = OpenRegularForReading(realPath, name, error, &size);
-  if (fd < 0) return nullptr;
+  FileError openError = FileError::kNone;
+  int fd = OpenRegularForReading(realPath, name, &openError, &size);
+  // A file the installation folder lacks may be one of the shipped files of
+  // the read-only data folder.
+  std::string dataPath;
+  if (fd < 0 && openError == FileError::kMissing && MapToDataFolder(name, &dataPath)) {
+    fd = OpenRegularForReading(dataPath, name, &openError, &size);
+  }
+  if (fd < 0) {
+    SetError(error, openError);
+    return nullptr;
+  }
   std::FILE* file = ::fdopen(fd, "rb");
   if (!file) {
     LogMessage("file open failed: %s: %s", name.c_str(), std::strerror(errno));

@@ -96,8 +96,9 @@ class HostFileWriter {
   bool m_failed = false;
 };
 
-// Opens a regular file for reading ("rb"). Null when the path is refused or
-// the file cannot be opened; *error (when given) tells why.
+// Opens a regular file for reading ("rb"): the installation folder's, or,
+// when it has no such file, the data folder's (path_mapper.h). Null when the
+// path is refused or the file cannot be opened; *error (when given) tells why.
 std::unique_ptr<HostFileReader> OpenFileForReading(const char16_t* path, int32_t count,
                                                    FileError* error = nullptr);
 

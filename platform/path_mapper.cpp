@@ -17,6 +17,7 @@ static_assert(sizeof kResourceArchivePath / sizeof(char16_t) - 1 == kResourceArc
 namespace {
 
 std::string g_folder;
+std::string g_dataFolder;
 
 // Longest path worth looking at: the prefix, a leading separator and a name
 // of NAME_MAX bytes. Anything longer is refused without a scan.
@@ -110,14 +111,35 @@ std::string ShowPath(const char16_t* units, int32_t count) {
   return shown;
 }
 
+void DropTrailingSlashes(std::string* folder) {
+  while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
+}
+
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+  return (folder == "/" ? "" : folder) + "/" + name;
+}
+
 }  // namespace
 
 void SetInstallFolder(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  DropTrailingSlashes(&folder);
   g_folder = std::move(folder);
 }
 
 const std::string& GetInstallFolder() { return g_folder; }
+
+void SetDataFolder(std::string folder) {
+  DropTrailingSlashes(&folder);
+  g_dataFolder = std::move(folder);
+}
+
+const std::string& GetDataFolder() { return g_dataFolder; }
+
+bool MapToDataFolder(const std::string& fileName, std::string* realPath) {
+  if (g_dataFolder.empty() || g_dataFolder == g_folder || fileName.empty()) return false;
+  if (realPath) *realPath = JoinFolder(g_dataFolder, fileName);
+  return true;
+}
 
 const char* PathCheckReason(PathCheck check) {
   for (const Reason& reason : kReasons) {
@@ -136,7 +158,7 @@ PathCheck MapVirtualPath(const char16_t* units, int32_t count, std::string* real
                ShowPath(units, count).c_str());
     return check;
   }
-  if (realPath) *realPath = (g_folder == "/" ? "" : g_folder) + "/" + name;
+  if (realPath) *realPath = JoinFolder(g_folder, name);
   if (fileName) *fileName = std::move(name);
   return check;
 }

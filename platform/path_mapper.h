@@ -44,6 +44,17 @@ enum class PathCheck : uint8_t {
 void SetInstallFolder(std::string folder);
 const std::string& GetInstallFolder();
 
+// The read-only data folder that holds the game's shipped files (data.bar),
+// kept apart from the writable folder. A read of a file that is missing in
+// the installation folder is served from here; writes never come here. The
+// same trailing-slash rule; empty (the default) means no fallback.
+void SetDataFolder(std::string folder);
+const std::string& GetDataFolder();
+// The real path of an accepted file name (as MapVirtualPath gives it) in the
+// data folder. False when no data folder is set, or when it is the
+// installation folder itself, so that there is nothing to fall back to.
+bool MapToDataFolder(const std::string& fileName, std::string* realPath);
+
 // Checks `count` units of a virtual path (as a String holds them; one
 // terminating 0 unit at the end is the String's terminator and is dropped)
 // and, when accepted, stores the real path in *realPath and the file name

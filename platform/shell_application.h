@@ -29,6 +29,12 @@ class ShellApplication {
   // One tick: run() of the current Displayable's Runnable (or the MIDlet's).
   virtual void Tick() = 0;
 
+  // The presentation's first step: the application paints the frame into the
+  // game surface.
+  virtual void PaintFrame() {}
+  // While true, frames are painted and composed but not shown.
+  virtual bool IsPaused() { return false; }
+
   // Tears the runtime down; every object is freed. Called once by the teardown.
   virtual void Destroy() = 0;
 };

@@ -2,9 +2,15 @@
 // String, the one operation of the root class that needs the string classes.
 
 #include "runtime/object.h"
+#include "runtime/string_object.h"
+
+namespace {
+// "Object_id=-274 @0x" and 16 hex digits fit with room to spare.
+constexpr int32_t kObjectIdBytes = 64;
+}  // namespace
 
 String* Object::toString() {
-  // Filled in when the string classes exist: a new String made from the text
-  // of FormatObjectId(buffer, capacity, this).
-  return nullptr;
+  char text[kObjectIdBytes];
+  FormatObjectId(text, kObjectIdBytes, this);
+  return NewString(text);
 }

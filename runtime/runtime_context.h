@@ -47,6 +47,9 @@ struct RuntimeContext {
   Object* m_pendingException;
   int32_t m_pendingSite;
   const ProgramStatics* m_program;
+  // Set for the length of a collection: a collection asked for meanwhile (by a
+  // finalizer's allocation) is ignored.
+  uint8_t m_inCollection;
 };
 
 constexpr int kContextRootSlots = 5;

@@ -390,6 +390,74 @@ Fragment* VirtualMemoryManager::Coalesce(Fragment* f) {
   return f;
 }
 
+// Single frees insert into the address-ordered free list, which costs a walk
+// of the list whenever the block's right neighbour is in use; a sweep of many
+// scattered blocks would make that quadratic.
+bool VirtualMemoryManager::BatchPaysOff(int32_t count) const {
+  return int64_t{count} * (int64_t{m_freeFragmentCount} + count) > 2 * int64_t{m_fragmentCount};
+}
+
+int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
+  if (!m_pArena || !payloads || count <= 0) return 0;
+  int32_t freed = 0;
+  if (!BatchPaysOff(count)) {
+    for (int32_t i = 0; i < count; ++i) freed += Free(payloads[i]);
+    return freed;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    if (!Contains(payloads[i])) continue;
+    Fragment* f = UsedFragmentOf(payloads[i]);
+    if (!f) {
+      LogError("Free: not a used block");
+      continue;
+    }
+    int64_t size = -f->size;
+    ClearStart(f);
+    f->size = size;
+    m_heapUsed -= static_cast<int32_t>(size);
+    ++freed;
+  }
+  if (freed > 0) RelinkFreeFragments();
+  return freed;
+}
+
+void VirtualMemoryManager::RelinkFreeFragments() {
+  m_head = m_tail = nullptr;
+  int32_t fragments = 0;
+  int32_t freeFragments = 0;
+  for (uint8_t* p = m_pArena; p < ArenaEnd();) {
+    Fragment* f = At(p);
+    int64_t size = Magnitude(f->size);
+    if (size == 0 || size > ArenaEnd() - p) {
+      LogError("previous");
+      break;
+    }
+    if (f->size > 0) {
+      // Later free neighbours join this one, as Coalesce would have joined them.
+      for (uint8_t* q = p + size; q < ArenaEnd();) {
+        int64_t next = At(q)->size;
+        if (next <= 0 || next > ArenaEnd() - q) break;
+        size += next;
+        q += next;
+      }
+      f->size = size;
+      SetPrev(f, m_tail);
+      SetNext(f, nullptr);
+      if (m_tail) {
+        SetNext(m_tail, f);
+      } else {
+        m_head = f;
+      }
+      m_tail = f;
+      ++freeFragments;
+    }
+    ++fragments;
+    p += size;
+  }
+  m_fragmentCount = fragments;
+  m_freeFragmentCount = freeFragments;
+}
+
 // ---- owners ---------------------------------------------------------------
 
 void VirtualMemoryManager::setFragmentRelocPointer(void* payload, void* ownerAddress) {

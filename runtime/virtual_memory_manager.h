@@ -47,6 +47,11 @@ class VirtualMemoryManager {
   // 1 when the block was freed; 0 for an address outside the arena (silently)
   // or one that is not a used block's payload (logged).
   int32_t Free(void* payload);
+  // Frees many blocks at once with the same outcome as freeing each in turn
+  // (same coalesced, address-ordered free list and counters; refused addresses
+  // reported the same way). A large batch relinks the free list in one walk
+  // instead of searching it per block. Returns how many were freed.
+  int32_t FreeBatch(void* const* payloads, int32_t count);
   // Records the pointer variable that owns a buffer-heap block.
   void setFragmentRelocPointer(void* payload, void* ownerAddress);
   // Payload bytes of a used block; 0 for anything else.
@@ -79,6 +84,7 @@ class VirtualMemoryManager {
   // The recorded owner of a used buffer-heap block, or null.
   void* GetOwner(const void* payload) const;
 
+  const void* GetArena() const { return m_pArena; }
   int32_t GetHeapSize() const { return m_heapSize; }
   int32_t GetHeapUsed() const { return m_heapUsed; }
   int32_t GetHeapPeak() const { return m_heapPeak; }
@@ -122,6 +128,10 @@ class VirtualMemoryManager {
   // Frees a used Fragment; returns the free Fragment it ended up in.
   Fragment* ReleaseFragment(Fragment* f);
   Fragment* Coalesce(Fragment* f);
+  // Whether one relinking walk is cheaper than `count` single frees.
+  bool BatchPaysOff(int32_t count) const;
+  // Joins neighbouring free Fragments and relinks them in address order.
+  void RelinkFreeFragments();
 
   // A used block may move only when its owner still holds its payload address.
   bool IsMovable(Fragment* f);

@@ -98,10 +98,10 @@ void RequestRgb8(DecodeJob* job) {
   png_set_gray_to_rgb(png);
   const bool hasTrns = png_get_valid(png, job->info, PNG_INFO_tRNS) != 0;
   const bool hasAlpha = hasTrns || (png_get_color_type(png, job->info) & PNG_COLOR_MASK_ALPHA);
-  if (job->pixelType == kPixelTypeArgb4444 && !hasAlpha) {
+  if (job->pixelType == render::kPixelARGB4444 && !hasAlpha) {
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   }
-  job->channels = (job->pixelType == kPixelTypeArgb4444 || hasAlpha) ? 4 : 3;
+  job->channels = (job->pixelType == render::kPixelARGB4444 || hasAlpha) ? 4 : 3;
   png_set_interlace_handling(png);
 }
 
@@ -149,10 +149,15 @@ bool ReadRows(DecodeJob* job) {
   return true;
 }
 
+// 0xAARRGGBB from 8-bit channels, the form the renderer's reductions take.
+constexpr uint32_t PackArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
 uint16_t ConvertPixel(const png_byte* p, int32_t pixelType, int32_t channels) {
-  if (pixelType == kPixelTypeArgb4444) return Argb4444FromArgb(p[3], p[0], p[1], p[2]);
-  if (channels == 4 && p[3] == 0) return kColorKey565;  // partial alpha is drawn opaque
-  return Rgb565FromRgb(p[0], p[1], p[2]);
+  if (pixelType == render::kPixelARGB4444) return render::ToARGB4444(PackArgb(p[3], p[0], p[1], p[2]));
+  if (channels == 4 && p[3] == 0) return render::kColorKey;  // partial alpha is drawn opaque
+  return render::ToRGB565(PackArgb(0xFF, p[0], p[1], p[2]));
 }
 
 void StorePixels(const DecodeJob* job, uint16_t* pixels) {
@@ -175,8 +180,8 @@ void ReleaseJob(DecodeJob* job) {
 }
 
 bool IsStoragePixelType(int32_t pixelType) {
-  return pixelType == kPixelTypeRgb565 || pixelType == kPixelTypeRgb565Keyed ||
-         pixelType == kPixelTypeArgb4444;
+  return pixelType == render::kPixelRGB565 || pixelType == render::kPixelRGB565Keyed ||
+         pixelType == render::kPixelARGB4444;
 }
 
 bool CheckTarget(int32_t pixelType, int32_t width, int32_t height, const uint16_t* pixels,
@@ -240,7 +245,7 @@ PngImage DecodePngImage(const uint8_t* data, size_t length, int32_t pixelType) {
   image.pixels.assign(size_t(image.pitchUnits) * size_t(image.height), 0);
   image.decoded =
       DecodePng(data, length, type, image.width, image.height, image.pixels.data(), image.pixels.size());
-  image.pixelType = type == kPixelTypeArgb4444
+  image.pixelType = type == render::kPixelARGB4444
                         ? type
                         : DetectColorKey(image.pixels.data(), image.pixels.size());
   return image;

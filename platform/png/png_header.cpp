@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/png/pixel_format.h"
+#include "platform/render/pixel_format.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool ReadPngHeader(const uint8_t* data, size_t length, PngHeaderInfo* header) {
 int32_t PngPixelTypeFor(const PngHeaderInfo& header) {
   const bool hasAlphaChannel =
       header.colorType == kPngColorRgba || header.colorType == kPngColorGrayAlpha;
-  return hasAlphaChannel ? kPixelTypeArgb4444 : kPixelTypeRgb565;
+  return hasAlphaChannel ? render::kPixelARGB4444 : render::kPixelRGB565;
 }
 
 bool PngSizeAllowed(int32_t width, int32_t height) {

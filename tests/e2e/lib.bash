@@ -2,6 +2,10 @@
 set -euo pipefail
 game=$1
 work=$2
+# The probe program (the shell and the application model with a MIDlet that
+# logs every call and draws a known picture) and the data beside the game.
+probe=${PROBE_APP:-$(dirname "$game")/../tests/probe_app}
+data_dir=$(dirname "$game")
 rm -rf "$work"
 mkdir -p "$work/save"
 

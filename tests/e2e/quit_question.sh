@@ -10,7 +10,7 @@ cat > "$work/keys.txt" <<'KEYS'
 14 tap return
 KEYS
 set +e
-"$game" --headless --save-dir "$work/save" --script "$work/keys.txt" \
+"$probe" --headless --save-dir "$work/save" --data-dir "$data_dir" --script "$work/keys.txt" \
   --dump 4:"$work/question.png" --max-frames 200 > "$work/log.txt" 2> "$work/err.txt"
 code=$?
 set -e

@@ -16,12 +16,18 @@
 
 #include "platform/png/pixel_format.h"
 #include "platform/png/png_header.h"
+#include "platform/render/pixel_format.h"
 #include "runtime/log.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Units = std::vector<uint16_t>;
+
+constexpr int32_t kPixelTypeRgb565 = render::kPixelRGB565;
+constexpr int32_t kPixelTypeRgb565Keyed = render::kPixelRGB565Keyed;
+constexpr int32_t kPixelTypeArgb4444 = render::kPixelARGB4444;
+constexpr uint16_t kColorKey565 = render::kColorKey;
 
 // ---------------------------------------------------------------- fixtures
 
@@ -278,20 +284,20 @@ bool AllZero(const Units& units) {
 // ----------------------------------------------------------- pixel formats
 
 TEST(PixelFormat, ReductionTakesTheTopBits) {
-  EXPECT_EQ(Rgb565FromRgb(0x12, 0x34, 0x56), 0x11AA);
-  EXPECT_EQ(Rgb565FromRgb(0xFF, 0x03, 0xF8), kColorKey565);  // near-magenta is the key too
-  EXPECT_EQ(Rgb565FromRgb(0xF7, 0x00, 0xFF), 0xF01F);
-  EXPECT_EQ(Argb4444FromArgb(0x80, 0xFF, 0x0F, 0x10), 0x8F01);
+  EXPECT_EQ(render::ToRGB565(0xFF123456), 0x11AA);
+  EXPECT_EQ(render::ToRGB565(0xFFFF03F8), kColorKey565);  // near-magenta is the key too
+  EXPECT_EQ(render::ToRGB565(0xFFF700FF), 0xF01F);
+  EXPECT_EQ(render::ToARGB4444(0x80FF0F10), 0x8F01);
 }
 
 TEST(PixelFormat, ExpansionTablesFloor) {
-  EXPECT_EQ(kExpand5To8[0], 0);
-  EXPECT_EQ(kExpand5To8[4], 32);  // bit replication would give 33
-  EXPECT_EQ(kExpand5To8[16], 131);
-  EXPECT_EQ(kExpand5To8[31], 255);
-  EXPECT_EQ(kExpand6To8[1], 4);
-  EXPECT_EQ(kExpand6To8[32], 129);
-  EXPECT_EQ(kExpand6To8[63], 255);
+  EXPECT_EQ(render::kExpand5To8[0], 0);
+  EXPECT_EQ(render::kExpand5To8[4], 32);  // bit replication would give 33
+  EXPECT_EQ(render::kExpand5To8[16], 131);
+  EXPECT_EQ(render::kExpand5To8[31], 255);
+  EXPECT_EQ(render::kExpand6To8[1], 4);
+  EXPECT_EQ(render::kExpand6To8[32], 129);
+  EXPECT_EQ(render::kExpand6To8[63], 255);
 }
 
 TEST(PixelFormat, ReadBackAsArgb) {
@@ -315,7 +321,7 @@ TEST(PixelFormat, ReadBackAsArgb) {
       {0x1234, 3, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PixelToArgb(c.pixel, c.type), c.argb) << std::hex << c.pixel << " type " << c.type;
+    EXPECT_EQ(render::PixelToARGB(c.type, c.pixel), c.argb) << std::hex << c.pixel << " type " << c.type;
   }
 }
 
@@ -491,7 +497,7 @@ TEST_F(PngTest, RgbaPixelReadsBackThroughArgb) {
   const PngImage image = DecodePngImage(png.data(), png.size());
   ASSERT_EQ(image.pixelType, k4444);
   EXPECT_EQ(image.pixels[0], 0xFF00);
-  EXPECT_EQ(PixelToArgb(image.pixels[0], image.pixelType), 0xFFFF0000u);
+  EXPECT_EQ(render::PixelToARGB(image.pixelType, image.pixels[0]), 0xFFFF0000u);
 }
 
 // ------------------------------------------------- the low-level decode call

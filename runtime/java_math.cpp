@@ -1,0 +1,5 @@
+#include "runtime/java_math.h"
+
+#include "runtime/log.h"
+
+void ReportDivisionByZero() { LogError("division by zero"); }

@@ -1,0 +1,139 @@
+// Freeing many blocks at once (the collector's sweep) must leave a heap exactly
+// as freeing them one by one does: same coalesced, address-ordered free list,
+// same counters, same reports for refused addresses.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "heap_test_support.h"
+#include "runtime/runtime_context.h"
+#include "runtime/virtual_memory_manager.h"
+
+namespace {
+
+using heap_test::LogCapture;
+
+constexpr int32_t kHeapBytes = 256 << 10;
+constexpr int32_t kBlocks = 400;
+
+enum class Refused { None, Twice, Inside, Outside };
+
+struct BatchCase {
+  const char* name;
+  bool relocatable;
+  int32_t freeEvery;  // free block i when i % freeEvery == phase (1: all)
+  int32_t phase;
+  int32_t limit;  // at most this many blocks freed (0: no limit)
+  Refused refused;
+};
+
+struct HeapShape {
+  int32_t used, peak, fragments, freeFragments;
+  std::vector<std::pair<int64_t, int64_t>> freeList;  // offset in the arena, size
+  bool operator==(const HeapShape&) const = default;
+};
+
+HeapShape ShapeOf(const VirtualMemoryManager& heap) {
+  HeapShape s{heap.GetHeapUsed(),
+              heap.GetHeapPeak(),
+              heap.GetFragmentCount(),
+              heap.GetFreeFragmentCount(),
+              {}};
+  auto* arena = static_cast<const uint8_t*>(heap.GetArena());
+  for (const Fragment* f = heap.GetFreeListHead(); f; f = heap.GetNextFree(f)) {
+    s.freeList.emplace_back(reinterpret_cast<const uint8_t*>(f) - arena, f->size);
+  }
+  return s;
+}
+
+// The same sizes in the same order give both heaps the same layout.
+std::vector<void*> Fill(VirtualMemoryManager& heap) {
+  std::mt19937 rng(77);
+  std::vector<void*> blocks;
+  for (int32_t i = 0; i < kBlocks; ++i) {
+    blocks.push_back(heap.Malloc(std::uniform_int_distribution<int32_t>(8, 200)(rng)));
+  }
+  return blocks;
+}
+
+std::vector<void*> Victims(const BatchCase& c, const std::vector<void*>& blocks) {
+  std::vector<void*> victims;
+  for (int32_t i = 0; i < kBlocks; ++i) {
+    if (i % c.freeEvery != c.phase) continue;
+    if (c.limit > 0 && static_cast<int32_t>(victims.size()) == c.limit) break;
+    victims.push_back(blocks[i]);
+  }
+  // The sweep meets blocks in no particular address order.
+  std::shuffle(victims.begin(), victims.end(), std::mt19937(5));
+  static uint8_t notInTheHeap[16];
+  switch (c.refused) {
+    case Refused::None:
+      break;
+    case Refused::Twice:
+      victims.push_back(victims.front());
+      break;
+    case Refused::Inside:
+      victims.push_back(static_cast<uint8_t*>(blocks[1]) + 8);
+      break;
+    case Refused::Outside:
+      victims.push_back(notInTheHeap);
+      break;
+  }
+  return victims;
+}
+
+class BatchFreeTest : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchFreeTest, EndsAsFreeingOneByOne) {
+  const BatchCase& c = GetParam();
+  VirtualMemoryManager single(kHeapBytes, c.relocatable);
+  VirtualMemoryManager batch(kHeapBytes, c.relocatable);
+  const std::vector<void*> singleBlocks = Fill(single);
+  const std::vector<void*> batchBlocks = Fill(batch);
+  ASSERT_EQ(ShapeOf(single), ShapeOf(batch));
+
+  std::vector<std::string> singleLines;
+  int32_t singleFreed = 0;
+  {
+    LogCapture log;
+    for (void* p : Victims(c, singleBlocks)) singleFreed += single.Free(p);
+    singleLines = log.Lines();
+  }
+  LogCapture log;
+  const std::vector<void*> victims = Victims(c, batchBlocks);
+  EXPECT_EQ(batch.FreeBatch(victims.data(), static_cast<int32_t>(victims.size())), singleFreed);
+  EXPECT_EQ(log.Lines(), singleLines);
+  EXPECT_EQ(ShapeOf(batch), ShapeOf(single));
+  EXPECT_EQ(batch.CheckHeap(), 0);
+  EXPECT_EQ(single.CheckHeap(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, BatchFreeTest,
+    ::testing::Values(BatchCase{"EveryOther", false, 2, 0, 0, Refused::None},
+                      BatchCase{"AllOfThem", false, 1, 0, 0, Refused::None},
+                      BatchCase{"RunsOfThree", false, 4, 1, 0, Refused::None},
+                      BatchCase{"AFewScattered", false, 7, 3, 4, Refused::None},
+                      BatchCase{"OneBlock", false, 1, 0, 1, Refused::None},
+                      BatchCase{"FreedTwice", false, 2, 1, 0, Refused::Twice},
+                      BatchCase{"IntoABlock", false, 3, 0, 0, Refused::Inside},
+                      BatchCase{"NotInTheHeap", false, 3, 0, 0, Refused::Outside},
+                      BatchCase{"BufferHeapEveryOther", true, 2, 0, 0, Refused::None},
+                      BatchCase{"BufferHeapFew", true, 9, 2, 3, Refused::Twice}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BatchFree, NothingToFreeChangesNothing) {
+  VirtualMemoryManager heap(kHeapBytes, false);
+  Fill(heap);
+  const HeapShape before = ShapeOf(heap);
+  EXPECT_EQ(heap.FreeBatch(nullptr, 0), 0);
+  EXPECT_EQ(ShapeOf(heap), before);
+}
+
+}  // namespace
