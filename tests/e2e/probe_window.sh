@@ -13,11 +13,20 @@ cat > "$work/session.sh" <<'EOS'
 #!/usr/bin/env bash
 # Runs inside the virtual screen: the probe, one screenshot, the close.
 probe=$1 work=$2 data_dir=$3
-SDL_VIDEO_WINDOW_POS=0,0 "$probe" --save-dir "$work/save" --data-dir "$data_dir" > "$work/log.txt" 2>&1 &
-pid=$!
-for _ in $(seq 100); do
-  grep -q '^probe: scene painted$' "$work/log.txt" && break
-  sleep 0.1
+# The server may still be coming up: wait for its socket, and start the probe
+# again while it cannot reach the display yet.
+for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+for attempt in $(seq 5); do
+  SDL_VIDEO_WINDOW_POS=0,0 "$probe" --save-dir "$work/save" --data-dir "$data_dir" > "$work/log.txt" 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    grep -q '^probe: scene painted$' "$work/log.txt" && break 2
+    kill -0 $pid 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -TERM $pid 2> /dev/null
+  wait $pid
+  sleep 0.5
 done
 sleep 1  # some frames later the window surely shows the picture
 xwd -root -silent -out "$work/screen.xwd"
