@@ -5,7 +5,10 @@
 #include "classlib/javax_microedition_lcdui/graphics.h"
 #include "runtime/local_roots.h"
 #include "runtime/new_object.h"
+#include "runtime/log.h"
 #include "runtime/runtime_context.h"
+#include "runtime/string_constants.h"
+#include "runtime/string_object.h"
 
 namespace {
 
@@ -14,6 +17,15 @@ constexpr int32_t kFieldColor = 0x181C18;
 constexpr int32_t kBarColor = 0xFFFF00;
 constexpr int32_t kBarHeight = 8;
 constexpr int32_t kBarStep = 4;
+
+// What the start-up loaded, for the log: the application's name from its
+// properties and the size of the string-constant table.
+void LogLoadedData(javax_microedition_midlet_MIDlet* midlet) {
+  String* key = NewString("MIDlet-Name");
+  String* name = key ? midlet->getAppProperty(key) : nullptr;
+  LogMessage("MIDlet-Name: %s", name ? name->toCString().c_str() : "(none)");
+  LogMessage("string constants: %d", GetStringConstantCount());
+}
 
 PlaceholderCanvas* CurrentCanvas() {
   RuntimeContext* ctx = GetRuntimeContext();
@@ -47,6 +59,7 @@ void PlaceholderCanvas::run() {
 void PlaceholderMidlet::startApp() {
   PlaceholderCanvas* canvas = CurrentCanvas();
   if (!canvas) {
+    LogLoadedData(this);
     LocalRoots<2> roots;
     roots[0] = this;
     canvas = New<PlaceholderCanvas>();

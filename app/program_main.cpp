@@ -15,6 +15,7 @@
 #include "platform/headless_host.h"
 #include "platform/key_map.h"
 #include "platform/linux_host.h"
+#include "platform/host_file.h"
 #include "platform/path_mapper.h"
 #include "runtime/log.h"
 
@@ -99,6 +100,8 @@ int RunProgram(int argc, char** argv, const MidletProgram& program) {
     return kExitOk;
   }
   SetHost(host.get());
+  // Only now, holding the lock: no other copy can be writing them.
+  RemoveStaleTemporaryFiles();
 
   MidletApplication application(program);
   ShellOptions options;

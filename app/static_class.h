@@ -3,11 +3,39 @@
 // reference fields, the string constants and the class descriptors. It is
 // defined here, above every subsystem, because it aggregates all of them.
 
+#include "classlib/java_lang/boolean.h"
+#include "classlib/java_lang/character.h"
+#include "classlib/java_lang/runtime.h"
+#include "classlib/java_lang/string_decoder.h"
+#include "classlib/java_lang/system.h"
+#include "classlib/java_lang/thread.h"
+#include "classlib/javax_microedition_lcdui/display.h"
+#include "classlib/javax_microedition_lcdui/font.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/class_registry.h"
 #include "runtime/runtime_context.h"
 
+class ObjectArray;
+
+// Every class's statics struct, in the block's order.
+#define CVL_PROGRAM_STATICS(X)                  \
+  X(java_lang_System_Statics)                   \
+  X(java_lang_Boolean_Statics)                  \
+  X(java_lang_Character_Statics)                \
+  X(java_lang_Runtime_Statics)                  \
+  X(java_lang_StringDecoder_Statics)            \
+  X(java_lang_Thread_Statics)                   \
+  X(javax_microedition_lcdui_Display_Statics)   \
+  X(javax_microedition_lcdui_Font_Statics)
+
+#define CVL_STATICS_MEMBER(S) S m_##S;
+#define CVL_STATICS_COUNT(S) +S::kReferenceCount
+constexpr int32_t kStaticReferenceCount = 0 CVL_PROGRAM_STATICS(CVL_STATICS_COUNT);
+
 struct StaticClass {
+  CVL_PROGRAM_STATICS(CVL_STATICS_MEMBER)
+  Object** m_refStatics[kStaticReferenceCount];
+  ObjectArray* m_stringConstants;
   ClassDescriptor m_descriptors[kClassCount];
 };
 

@@ -17,7 +17,8 @@ struct ProgramStatics {
   int64_t blockBytes;
   // The block's set-up after it is zeroed: descriptors, string constants, the
   // static reference table and the static initialisers, in their order.
-  void (*init)(StaticClass* block);
+  // False: the program cannot run (already logged).
+  bool (*init)(StaticClass* block);
   // Before the block is freed: the block's own tables are released.
   void (*release)(StaticClass* block);
 };

@@ -34,9 +34,8 @@ bool RuntimeContext::Init(const ProgramStatics& program) {
   m_pendingException = nullptr;
   m_scratchBuffer = nullptr;
   LogMessage("init");
-  if (program.init) program.init(m_staticClass);
   m_paintedFrames = 0;
-  return true;
+  return !program.init || program.init(m_staticClass);
 }
 
 void RuntimeContext::Destroy() {

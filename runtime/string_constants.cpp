@@ -27,7 +27,7 @@ String* NewPermanentString(const std::u16string& text) {
 void SetStringConstantSlot(ObjectArray** slot) {
   g_slot = slot;
   RuntimeContext* ctx = GetRuntimeContext();
-  if (ctx && ctx->m_objectManager) {
+  if (slot && ctx && ctx->m_objectManager) {
     ctx->m_objectManager->SetStringConstantRoot(reinterpret_cast<Object**>(slot));
   }
 }

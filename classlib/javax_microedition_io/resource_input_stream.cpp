@@ -19,6 +19,7 @@ namespace {
 // sizes): nothing here is a managed reference.
 struct ArchiveState {
   bool attempted = false;
+  bool complete = false;
   ArchiveIndex index;
 };
 ArchiveState g_archive;
@@ -67,6 +68,7 @@ void javax_microedition_io_ResourceInputStream::loadArchiveIndex() {
   HostFileReader* file = archive->m_file;
   ArchiveIndexError error;
   bool complete = g_archive.index.ParseReader(ReadArchiveBytes, file, file->Size(), &error);
+  g_archive.complete = complete;
   MayThrowAccess::Drop(archive->close());
   if (!complete) {
     LogError("resource archive data.bar is damaged (%s): %d entries usable",
@@ -74,8 +76,14 @@ void javax_microedition_io_ResourceInputStream::loadArchiveIndex() {
   }
 }
 
+bool javax_microedition_io_ResourceInputStream::archiveComplete() {
+  loadArchiveIndex();
+  return g_archive.complete;
+}
+
 void javax_microedition_io_ResourceInputStream::unloadArchiveIndex() {
   g_archive.attempted = false;
+  g_archive.complete = false;
   g_archive.index.Clear();
 }
 

@@ -31,6 +31,9 @@ class javax_microedition_io_ResourceInputStream : public java_io_InputStream {
   // Reads the index; openResource calls it on the first look-up. Later calls
   // do nothing: the index is never reloaded, also after a failure.
   static void loadArchiveIndex();
+  // True when the archive was read and its whole index is sound (reads it
+  // first if no look-up has yet).
+  static bool archiveComplete();
   // Forgets the index, so that the next look-up reads it again (tests, and a
   // runtime started afresh).
   static void unloadArchiveIndex();

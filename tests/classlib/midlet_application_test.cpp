@@ -46,7 +46,10 @@ int32_t g_stopAtTick = 0;
 struct TestBlock {
   ClassDescriptor descriptors[kClassCount];
 };
-void InitTestBlock(StaticClass* block) { InitClassDescriptors(reinterpret_cast<TestBlock*>(block)->descriptors); }
+bool InitTestBlock(StaticClass* block) {
+  InitClassDescriptors(reinterpret_cast<TestBlock*>(block)->descriptors);
+  return true;
+}
 const ProgramStatics kTestStatics = {static_cast<int64_t>(sizeof(TestBlock)), &InitTestBlock, nullptr};
 
 class TickingCanvas final : public Canvas, public java_lang_Runnable {

@@ -17,7 +17,7 @@ struct TestBlock {
   Object* constants;
 };
 
-void InitTestBlock(StaticClass* raw) {
+bool InitTestBlock(StaticClass* raw) {
   auto* block = reinterpret_cast<TestBlock*>(raw);
   InitClassDescriptors(block->descriptors);
   block->refTable[0] = &block->statics[0];
@@ -25,6 +25,7 @@ void InitTestBlock(StaticClass* raw) {
   ObjectManager* manager = GetRuntimeContext()->m_objectManager;
   manager->SetStaticReferenceTable(block->refTable, 2);
   manager->SetStringConstantRoot(&block->constants);
+  return true;
 }
 
 const ProgramStatics kProgram = {static_cast<int64_t>(sizeof(TestBlock)), InitTestBlock, nullptr};
