@@ -56,7 +56,9 @@ TEST(KeyMap, DeviceScancodesRemapOnlyWithTheDeviceProfile) {
   for (const ScancodeCase& c : device) {
     int32_t sym = c.symIn;
     EXPECT_EQ(ApplyScancodeKeyMap(c.scancode, &sym), c.delivered) << int(c.scancode);
-    if (c.delivered) EXPECT_EQ(sym, c.symOut) << int(c.scancode);
+    if (c.delivered) {
+      EXPECT_EQ(sym, c.symOut) << int(c.scancode);
+    }
   }
   // On a desktop keyboard the same numbers are other keys: 30 is 'u', 111 is Up.
   SetDeviceScancodeProfile(false);
