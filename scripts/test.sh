@@ -10,7 +10,10 @@ jobs=$(nproc)
 status=0
 for config in release asan stress; do
   echo "=== $config ==="
-  "$root/scripts/build.sh" "$config"
+  extra=()
+  # The benchmarks are built (not run) so that they keep compiling.
+  [ "$config" = release ] && extra=(-DCVL_BENCH=ON)
+  "$root/scripts/build.sh" "$config" "${extra[@]}"
   if ! ctest --test-dir "$root/build/$config" --output-on-failure -j "$jobs" --timeout 600; then
     echo "=== $config: tests failed ==="
     status=1
