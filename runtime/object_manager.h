@@ -128,7 +128,7 @@ class ObjectManager {
 
   // The field audit (field_audit.cpp).
   void AuditReferenceFields();
-  void AuditObject(Object* object);
+  void ReportUnregisteredField(const Object* object, int32_t offset);
 
   // Native support storage, from the system allocator: not managed memory.
   Object** m_pObjects = nullptr;

@@ -56,6 +56,13 @@ class VirtualMemoryManager {
   void setFragmentRelocPointer(void* payload, void* ownerAddress);
   // Payload bytes of a used block; 0 for anything else.
   int32_t GetFragmentSize(const void* payload) const;
+  // The same for a payload known to be a used block's (the collector's walk
+  // over its own listed objects): read from the header without the checks.
+  int32_t UsedPayloadSize(const void* payload) const {
+    const Fragment* f =
+        reinterpret_cast<const Fragment*>(static_cast<const uint8_t*>(payload) - m_headerSize);
+    return static_cast<int32_t>(-f->size - m_headerSize);
+  }
   bool Contains(const void* address) const;
   // The merge pass, then the compaction pass, for a block of `size` bytes
   // including the header: the free Fragment that now fits, or null.
