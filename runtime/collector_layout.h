@@ -30,7 +30,7 @@ inline Object* const* ArrayElements(const Object* array) {
 // constructed) has no finalize to call and no fields to audit.
 inline bool IsConstructed(const Object* object) {
   void* methods;
-  std::memcpy(&methods, object, sizeof methods);
+  std::memcpy(&methods, static_cast<const void*>(object), sizeof methods);
   return methods != nullptr;
 }
 

@@ -6,6 +6,15 @@
 // conservative for the main thread's native stack. Objects never move.
 
 #include <cstdint>
+
+// Collector entry points stay out of line and out of interprocedural register
+// allocation, so that every caller keeps its live pointers where the stack
+// scan sees them. clang has no noipa and does no such allocation by default.
+#if defined(__clang__)
+#define CVL_COLLECTOR_ENTRY __attribute__((noinline))
+#else
+#define CVL_COLLECTOR_ENTRY __attribute__((noinline, noipa))
+#endif
 #include <utility>
 #include <vector>
 
@@ -80,7 +89,7 @@ class ObjectManager {
   // One collection. Entry points of the collector are kept out of line and out
   // of interprocedural register allocation so that callers spill every live
   // pointer where the conservative stack scan can see it.
-  __attribute__((noinline, noipa)) void gc(int32_t flags);
+  CVL_COLLECTOR_ENTRY void gc(int32_t flags);
   // Marks `object` and everything reachable from it; only while a collection
   // marks its roots (anywhere else it is logged and ignored: a mark left
   // between collections would hide what the object refers to).
@@ -177,6 +186,6 @@ class ObjectManager {
 
 // ObjectManager::ScanStack from the caller's frame up to the recorded stack
 // top, with the callee-saved registers spilled into this frame first.
-__attribute__((noinline, noipa)) void ScanNativeStackRoots(ObjectManager* manager);
+CVL_COLLECTOR_ENTRY void ScanNativeStackRoots(ObjectManager* manager);
 // The same from `low` (a frame that has spilled its registers) up.
-__attribute__((noinline, noipa)) void ScanNativeStackFrom(ObjectManager* manager, const void* low);
+CVL_COLLECTOR_ENTRY void ScanNativeStackFrom(ObjectManager* manager, const void* low);
