@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 config=${1:-release}
 shift || true
 case "$config" in
-  release) flags=(-DCMAKE_BUILD_TYPE=Release) ;;
+  release) flags=(-DCMAKE_BUILD_TYPE=Release -DCVL_CHECKS=OFF) ;;
   asan)    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVL_SANITIZE=ON) ;;
   stress)  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVL_SANITIZE=ON -DCVL_GC_STRESS=ON) ;;
   *) echo "unknown configuration $config (release, asan, stress)" >&2; exit 2 ;;
