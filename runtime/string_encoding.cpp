@@ -91,13 +91,14 @@ void String::initEncoded(ByteArray* bytes, int32_t offset, int32_t length, Strin
 
 // Both decoders: the scratch buffer is emptied and opened for one unit per
 // byte before the bytes are read, since opening it may move the byte block.
-void String::initUTF8(ByteArray* bytes, int32_t offset, int32_t length) {
+void String::initDecoded(const char* who, ByteDecoder decode, ByteArray* bytes, int32_t offset,
+                         int32_t length) {
   if (!bytes) {
-    LogError("String::initUTF8 bytes=null");
+    LogError("%s bytes=null", who);
     SetEmpty();
     return;
   }
-  if (!CheckRange("String::initUTF8", bytes, offset, length)) {
+  if (!CheckRange(who, bytes, offset, length)) {
     SetEmpty();
     return;
   }
@@ -112,33 +113,16 @@ void String::initUTF8(ByteArray* bytes, int32_t offset, int32_t length) {
     SetEmpty();
     return;
   }
-  sb->setLength(DecodeLenient(bytes->Bytes() + offset, length, out));
+  sb->setLength(decode(bytes->Bytes() + offset, length, out));
   TakeScratch(sb);
 }
 
+void String::initUTF8(ByteArray* bytes, int32_t offset, int32_t length) {
+  initDecoded("String::initUTF8", DecodeLenient, bytes, offset, length);
+}
+
 void String::initSJIS(ByteArray* bytes, int32_t offset, int32_t length) {
-  if (!bytes) {
-    LogError("String::initSJIS bytes=null");
-    SetEmpty();
-    return;
-  }
-  if (!CheckRange("String::initSJIS", bytes, offset, length)) {
-    SetEmpty();
-    return;
-  }
-  StringBuffer* sb = ScratchStringBuffer();
-  if (!sb) {
-    SetEmpty();
-    return;
-  }
-  sb->setLength(0);
-  char16_t* out = sb->OpenGap(0, length);
-  if (!out) {
-    SetEmpty();
-    return;
-  }
-  sb->setLength(DecodeSjis(bytes->Bytes() + offset, length, out));
-  TakeScratch(sb);
+  initDecoded("String::initSJIS", DecodeSjis, bytes, offset, length);
 }
 
 ByteArray* String::getBytes() {

@@ -144,6 +144,10 @@ class String final : public Object {
   int32_t m_count;    // length + 1
 
  private:
+  // Decodes bytes[offset, offset + length) through the scratch buffer; `who`
+  // names the caller in its messages.
+  using ByteDecoder = int32_t (*)(const uint8_t* bytes, int32_t length, char16_t* out);
+  void initDecoded(const char* who, ByteDecoder decode, ByteArray* bytes, int32_t offset, int32_t length);
   static const char16_t kEmptyUnits[1];
   // A range of a non-null array source; outside it logs
   // "<what> offset=.. count=.. length=..".
