@@ -362,32 +362,27 @@ void VirtualMemoryManager::InsertFree(Fragment* f) {
 Fragment* VirtualMemoryManager::Coalesce(Fragment* f) {
   Fragment* prev = Prev(f);
   if (f != m_head && prev && End(prev) == f) {
-    prev->size += f->size;
-    Fragment* next = Next(f);
-    SetNext(prev, next);
-    if (next) {
-      SetPrev(next, prev);
-    } else {
-      m_tail = prev;
-    }
-    --m_fragmentCount;
-    --m_freeFragmentCount;
+    AbsorbNext(prev);
     f = prev;
   }
   Fragment* next = Next(f);
-  if (next && End(f) == next) {
-    f->size += next->size;
-    Fragment* after = Next(next);
-    SetNext(f, after);
-    if (after) {
-      SetPrev(after, f);
-    } else {
-      m_tail = f;
-    }
-    --m_fragmentCount;
-    --m_freeFragmentCount;
-  }
+  if (next && End(f) == next) AbsorbNext(f);
   return f;
+}
+
+// Merges the free Fragment that follows `f` in the free list into `f`.
+void VirtualMemoryManager::AbsorbNext(Fragment* f) {
+  Fragment* next = Next(f);
+  f->size += next->size;
+  Fragment* after = Next(next);
+  SetNext(f, after);
+  if (after) {
+    SetPrev(after, f);
+  } else {
+    m_tail = f;
+  }
+  --m_fragmentCount;
+  --m_freeFragmentCount;
 }
 
 // Single frees insert into the address-ordered free list, which costs a walk

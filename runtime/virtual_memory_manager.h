@@ -135,6 +135,7 @@ class VirtualMemoryManager {
   // Frees a used Fragment; returns the free Fragment it ended up in.
   Fragment* ReleaseFragment(Fragment* f);
   Fragment* Coalesce(Fragment* f);
+  void AbsorbNext(Fragment* f);
   // Whether one relinking walk is cheaper than `count` single frees.
   bool BatchPaysOff(int32_t count) const;
   // Joins neighbouring free Fragments and relinks them in address order.
