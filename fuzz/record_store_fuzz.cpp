@@ -19,10 +19,10 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  RecordStoreIndex index;
+  RecordStoreIndexFile index;
   index.lastRecordId = 1;
   index.ids = {1};
-  IndexProblem problem = ParseRecordStoreIndex(data, size, &index);
+  IndexProblem problem = ParseRecordStoreIndexFile(data, size, &index);
   Check(IndexProblemText(problem) != nullptr);
   if (problem != IndexProblem::kNone) {
     Check(index.lastRecordId == 0 && index.ids.empty());
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   std::vector<uint8_t> written =
-      EncodeRecordStoreIndex(index.lastRecordId, index.ids.data(), index.ids.size());
+      EncodeRecordStoreIndexFile(index.lastRecordId, index.ids.data(), index.ids.size());
   Check(written.size() == size && std::equal(written.begin(), written.end(), data));
   // The record file of each id is its bytes alone: any size an array holds.
   Check(RecordFileSizeAccepted(static_cast<int64_t>(size)));
