@@ -53,7 +53,14 @@ void PngReadCallback(png_structp png, png_bytep out, size_t count) {
   source->position += count;
 }
 
-png_voidp PngMallocCallback(png_structp, png_alloc_size_t size) { return std::malloc(size); }
+// libpng sizes some of its buffers from chunk lengths in the data; a forged
+// length must not reserve gigabytes. Nothing a 4096x4096 image needs from
+// libpng itself comes near this (the rows are ours).
+constexpr png_alloc_size_t kLibpngAllocationMax = 8 << 20;
+
+png_voidp PngMallocCallback(png_structp, png_alloc_size_t size) {
+  return size <= kLibpngAllocationMax ? std::malloc(size) : nullptr;
+}
 
 void PngFreeCallback(png_structp, png_voidp block) { std::free(block); }
 
