@@ -159,7 +159,7 @@ class MidletApplicationTest : public ::testing::Test {
 };
 
 TEST_F(MidletApplicationTest, StartUpBindsTheScreenThenStartsTheMidlet) {
-  // The spec's lines, in order, around the application's own calls.
+  // The runtime's own lines, in order, around the application's calls.
   auto at = [&](const std::string& line) { return std::find(m_log.begin(), m_log.end(), line) - m_log.begin(); };
   EXPECT_LT(at("init"), at("m_screenGraphics"));
   EXPECT_LT(at("m_screenGraphics"), at("startApp"));
