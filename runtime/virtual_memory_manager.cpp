@@ -65,9 +65,8 @@ VirtualMemoryManager::VirtualMemoryManager(int32_t heapSize, bool relocatable)
   m_heapSize = size;
   Fragment* whole = At(m_pArena);
   whole->size = size;
-  SetPrev(whole, nullptr);
-  SetNext(whole, nullptr);
-  m_head = m_tail = whole;
+  Join(nullptr, whole);
+  Join(whole, nullptr);
   m_fragmentCount = 1;
   m_freeFragmentCount = 1;
 }
@@ -108,6 +107,19 @@ void VirtualMemoryManager::SetPrev(Fragment* f, Fragment* prev) {
 
 void VirtualMemoryManager::SetNext(Fragment* f, Fragment* next) {
   StorePointer(Bytes(f) + m_nextOffset, next);
+}
+
+void VirtualMemoryManager::Join(Fragment* before, Fragment* after) {
+  if (before) {
+    SetNext(before, after);
+  } else {
+    m_head = after;
+  }
+  if (after) {
+    SetPrev(after, before);
+  } else {
+    m_tail = before;
+  }
 }
 
 void* VirtualMemoryManager::Owner(const Fragment* f) const {
@@ -246,18 +258,8 @@ int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
     Fragment* next = Next(f);
     Fragment* rest = At(Bytes(f) + total);
     rest->size = size - total;
-    SetPrev(rest, prev);
-    SetNext(rest, next);
-    if (prev) {
-      SetNext(prev, rest);
-    } else {
-      m_head = rest;
-    }
-    if (next) {
-      SetPrev(next, rest);
-    } else {
-      m_tail = rest;
-    }
+    Join(prev, rest);
+    Join(rest, next);
     ++m_fragmentCount;
     taken = total;
   } else {
@@ -273,20 +275,7 @@ int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
   return taken;
 }
 
-void VirtualMemoryManager::Unlink(Fragment* f) {
-  Fragment* prev = Prev(f);
-  Fragment* next = Next(f);
-  if (prev) {
-    SetNext(prev, next);
-  } else {
-    m_head = next;
-  }
-  if (next) {
-    SetPrev(next, prev);
-  } else {
-    m_tail = prev;
-  }
-}
+void VirtualMemoryManager::Unlink(Fragment* f) { Join(Prev(f), Next(f)); }
 
 // ---- freeing --------------------------------------------------------------
 
@@ -313,32 +302,18 @@ Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
 }
 
 void VirtualMemoryManager::InsertFree(Fragment* f) {
+  Fragment* before = nullptr;
+  Fragment* after = nullptr;
   if (!m_head) {
     if (m_tail) LogError("m_tail error");
-    SetPrev(f, nullptr);
-    SetNext(f, nullptr);
-    m_head = m_tail = f;
-    return;
-  }
-  if (f < m_head) {
-    SetPrev(f, nullptr);
-    SetNext(f, m_head);
-    SetPrev(m_head, f);
-    m_head = f;
-    return;
-  }
-  if (f > m_tail) {
-    SetPrev(f, m_tail);
-    SetNext(f, nullptr);
-    SetNext(m_tail, f);
-    m_tail = f;
-    return;
-  }
-  // A free right neighbour is the successor itself: no walk needed.
-  Fragment* after = End(f);
-  Fragment* before;
-  if (Bytes(after) < ArenaEnd() && after->size > 0) {
-    before = Prev(after);
+  } else if (f < m_head) {
+    after = m_head;
+  } else if (f > m_tail) {
+    before = m_tail;
+  } else if (Fragment* right = End(f); Bytes(right) < ArenaEnd() && right->size > 0) {
+    // A free right neighbour is the successor itself: no walk needed.
+    before = Prev(right);
+    after = right;
   } else {
     before = m_head;
     int32_t steps = m_freeFragmentCount;
@@ -349,14 +324,8 @@ void VirtualMemoryManager::InsertFree(Fragment* f) {
     }
     after = Next(before);
   }
-  SetPrev(f, before);
-  SetNext(f, after);
-  if (before) {
-    SetNext(before, f);
-  } else {
-    m_head = f;
-  }
-  SetPrev(after, f);
+  Join(before, f);
+  Join(f, after);
 }
 
 Fragment* VirtualMemoryManager::Coalesce(Fragment* f) {
@@ -374,13 +343,7 @@ Fragment* VirtualMemoryManager::Coalesce(Fragment* f) {
 void VirtualMemoryManager::AbsorbNext(Fragment* f) {
   Fragment* next = Next(f);
   f->size += next->size;
-  Fragment* after = Next(next);
-  SetNext(f, after);
-  if (after) {
-    SetPrev(after, f);
-  } else {
-    m_tail = f;
-  }
+  Join(f, Next(next));
   --m_fragmentCount;
   --m_freeFragmentCount;
 }
@@ -436,14 +399,8 @@ void VirtualMemoryManager::RelinkFreeFragments() {
         q += next;
       }
       f->size = size;
-      SetPrev(f, m_tail);
-      SetNext(f, nullptr);
-      if (m_tail) {
-        SetNext(m_tail, f);
-      } else {
-        m_head = f;
-      }
-      m_tail = f;
+      Join(m_tail, f);
+      Join(f, nullptr);
       ++freeFragments;
     }
     ++fragments;
@@ -660,14 +617,8 @@ void VirtualMemoryManager::RebuildFreeList() {
     }
     ++fragments;
     if (f->size > 0) {
-      SetPrev(f, m_tail);
-      SetNext(f, nullptr);
-      if (m_tail) {
-        SetNext(m_tail, f);
-      } else {
-        m_head = f;
-      }
-      m_tail = f;
+      Join(m_tail, f);
+      Join(f, nullptr);
       ++freeFragments;
     } else {
       used += size;

@@ -109,6 +109,8 @@ class VirtualMemoryManager {
   Fragment* Next(const Fragment* f) const;
   void SetPrev(Fragment* f, Fragment* prev);
   void SetNext(Fragment* f, Fragment* next);
+  // Makes `after` follow `before` in the free list; null stands for either end.
+  void Join(Fragment* before, Fragment* after);
   void* Owner(const Fragment* f) const;
   void SetOwner(Fragment* f, void* owner);
 
