@@ -1,8 +1,7 @@
 #pragma once
-// Shared by the java.lang tests: a runtime per test (ManagedTest) with a
-// string-constant table of distinct texts installed as the library's look-up,
-// every java.lang statics struct bound and registered as the collector's
-// static reference table, and a fake host with a virtual clock.
+// Shared by the java.lang tests: a runtime per test with a table of distinct
+// string constants, every java.lang statics struct bound and registered as the
+// collector's static reference table, and a fake host with a virtual clock.
 
 #include <gtest/gtest.h>
 
@@ -16,28 +15,24 @@
 #include "classlib/java_lang/string_decoder.h"
 #include "classlib/java_lang/system.h"
 #include "classlib/java_lang/thread.h"
-#include "classlib/java_util/string_constant_lookup.h"
 #include "platform/host.h"
 #include "platform/system_natives.h"
 #include "runtime/exception.h"
 #include "runtime/managed_test_support.h"
 #include "runtime/throwable.h"
 #include "support/fake_host.h"
+#include "constant_table_support.h"
 
 namespace java_lang_test {
 
+using managed_test::Caught;
 using managed_test::Lines;
 using managed_test::Logged;
 using managed_test::Narrow;
 using managed_test::Str;
 using managed_test::Text;
 
-// Distinct texts, so that a result tells which constant it came from.
-struct ConstantText {
-  int32_t index;
-  const char16_t* text;
-};
-inline constexpr ConstantText kConstantTexts[] = {
+inline constexpr constant_table_test::ConstantText kConstantTexts[] = {
     {kConstDefaultMessage, u"default message"},
     {kConstArrayIndexPrefix, u"array index out of range: "},
     {kConstSystemPropertyKey, u"microedition.platform"},
@@ -48,7 +43,6 @@ inline constexpr ConstantText kConstantTexts[] = {
     {kConstTrueText, u"true"},
     {kConstFalseText, u"false"},
 };
-inline constexpr int32_t kConstantTableLength = kConstFalseText + 1;
 
 // Every statics struct of java.lang, as the static storage block holds them.
 struct JavaLangStatics {
@@ -64,41 +58,23 @@ inline constexpr int32_t kStaticReferenceCount =
     java_lang_Character_Statics::kReferenceCount + java_lang_Runtime_Statics::kReferenceCount +
     java_lang_StringDecoder_Statics::kReferenceCount + java_lang_Thread_Statics::kReferenceCount;
 
-class JavaLangTest : public managed_test::ManagedTest {
+class JavaLangTest : public constant_table_test::ConstantTableTest {
  protected:
+  JavaLangTest() : ConstantTableTest(kConstantTexts) {}
+
   void SetUp() override {
-    ManagedTest::SetUp();
+    ConstantTableTest::SetUp();
     SetHost(&host);
     ResetMonotonicMillis();
-    // The slots are registered roots before anything is stored in them.
-    rt->manager.SetStringConstantRoot(&m_constants);
     BindStatics();
-    ObjectArray* table = NewObjectArray(k_String, kConstantTableLength);
-    m_constants = table;
-    for (const ConstantText& c : kConstantTexts) {
-      String* s = Str(c.text);
-      table->Set(c.index, s);
-    }
-    s_current = this;
-    SetStringConstantLookup(&Lookup);
   }
   void TearDown() override {
     SetStackTracePrinter(nullptr);
-    SetStringConstantLookup(nullptr);
-    s_current = nullptr;
     UnbindStatics();
-    rt->manager.SetStringConstantRoot(nullptr);
-    m_constants = nullptr;
     ResetMonotonicMillis();
     SetHost(nullptr);
-    ManagedTest::TearDown();
+    ConstantTableTest::TearDown();
   }
-
-  // What the library's look-up answers for `index`.
-  String* Constant(int32_t index) { return Lookup(index); }
-
-  // A collection now, as the stress build has before every allocation.
-  void Collect() { rt->manager.gc(0); }
 
   FakeHost host;
   JavaLangStatics statics{};
@@ -136,23 +112,7 @@ class JavaLangTest : public managed_test::ManagedTest {
     rt->manager.SetStaticReferenceTable(nullptr, 0);
   }
 
-  static String* Lookup(int32_t index) {
-    if (!s_current || index < 0 || index >= kConstantTableLength) return nullptr;
-    return static_cast<String*>(static_cast<ObjectArray*>(s_current->m_constants)->Get(index));
-  }
-
-  Object* m_constants = nullptr;  // the table, read through the root slot
   Object** m_slots[kStaticReferenceCount] = {};
-  static inline JavaLangTest* s_current = nullptr;
 };
-
-// Catches whatever is pending, as a handler for Throwable would; null when
-// nothing was thrown.
-inline java_lang_Throwable* Caught() {
-  static constexpr CatchTableEntry kCatchAll[] = {{k_java_lang_Throwable, 0, 1}, kCatchTableEnd};
-  if (!CheckPendingException(0)) return nullptr;
-  java_lang_Throwable* e = GetPendingException();
-  return FindCatchHandler(kCatchAll) == 0 ? e : nullptr;
-}
 
 }  // namespace java_lang_test

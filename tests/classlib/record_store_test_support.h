@@ -25,19 +25,19 @@
 
 namespace record_store_test {
 
+using managed_test::Caught;
+using managed_test::Describe;
+using managed_test::Done;
 using managed_test::Lines;
 using managed_test::Logged;
 using managed_test::Narrow;
+using managed_test::NothingThrown;
 using managed_test::Str;
 using managed_test::Text;
+using managed_test::Thrown;
+using managed_test::Value;
 using stream_test::ByteVector;
 using RecordStore = javax_microedition_rms_RecordStore;
-
-template <class T>
-T Value(MayThrow<T>&& result) {
-  return MayThrowAccess::Take(std::move(result));
-}
-inline void Done(MayThrow<void>&& result) { MayThrowAccess::Drop(std::move(result)); }
 
 // The texts of the game's constant table, except constant 4 (empty there),
 // which is given a text so that a message shows where it comes from.
@@ -83,24 +83,6 @@ inline ByteVector Pattern(size_t size, uint8_t seed) {
   return bytes;
 }
 
-// Catches whatever is pending, as a handler for Throwable would; null when
-// nothing was thrown.
-inline java_lang_Throwable* Caught() {
-  static constexpr CatchTableEntry kCatchAll[] = {{k_java_lang_Throwable, 0, 1}, kCatchTableEnd};
-  if (!CheckPendingException(0)) return nullptr;
-  java_lang_Throwable* e = GetPendingException();
-  return FindCatchHandler(kCatchAll) == 0 ? e : nullptr;
-}
-
-// "<class index>: <message>", or "nothing thrown": one string to compare.
-inline std::string Describe(java_lang_Throwable* e) {
-  if (!e) return "nothing thrown";
-  return std::to_string(ClassIndexOf(e)) + ": " + Narrow(Text(e->message));
-}
-inline std::string Thrown(int32_t classIndex, const std::string& message) {
-  return std::to_string(classIndex) + ": " + message;
-}
-inline std::string NothingThrown() { return "nothing thrown"; }
 
 class RecordStoreTest : public stream_test::FolderTest {
  protected:

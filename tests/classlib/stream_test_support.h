@@ -31,17 +31,13 @@ namespace stream_test {
 
 using managed_test::Bytes;
 using managed_test::Contents;
+using managed_test::Done;
 using managed_test::Lines;
 using managed_test::Logged;
 using managed_test::Str;
 using managed_test::Text;
+using managed_test::Value;
 using ByteVector = std::vector<uint8_t>;
-
-template <class T>
-T Value(MayThrow<T>&& result) {
-  return MayThrowAccess::Take(std::move(result));
-}
-inline void Done(MayThrow<void>&& result) { MayThrowAccess::Drop(std::move(result)); }
 
 constexpr int32_t kNothingPending = -1;
 

@@ -12,22 +12,10 @@
 
 #include "platform/host_file.h"
 #include "platform/path_mapper.h"
-#include "runtime/log.h"
+#include "support/log_lines.h"
 
-using Lines = std::vector<std::string>;
-
-class LogCapture {
- public:
-  LogCapture() { SetLogSink(&Capture, &m_lines); }
-  ~LogCapture() { SetLogSink(nullptr, nullptr); }
-  Lines Take() { return std::exchange(m_lines, {}); }
-
- private:
-  static void Capture(const char* line, void* user) {
-    static_cast<Lines*>(user)->push_back(line);
-  }
-  Lines m_lines;
-};
+using test_support::Lines;
+using test_support::LogLines;
 
 // The installation folder as the runtime names it, then `name`.
 inline std::u16string InstallPath(const std::u16string& name) {
@@ -53,5 +41,5 @@ class FileFolderTest : public ::testing::Test {
   std::string Real(const std::string& name) const { return m_folder + "/" + name; }
 
   std::string m_folder;
-  LogCapture m_log;
+  LogLines m_log;
 };

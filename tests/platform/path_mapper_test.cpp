@@ -17,7 +17,7 @@ class PathMapperTest : public ::testing::Test {
     return MapVirtualPath(path.data(), static_cast<int32_t>(path.size()), real);
   }
 
-  LogCapture m_log;
+  LogLines m_log;
 };
 
 struct MapperCase {

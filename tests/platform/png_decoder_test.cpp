@@ -17,7 +17,7 @@
 #include "platform/png/pixel_format.h"
 #include "platform/png/png_header.h"
 #include "platform/render/pixel_format.h"
-#include "runtime/log.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -262,13 +262,8 @@ Bytes IhdrData(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType
 
 class PngTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetLogSink(&Capture, &lines_); }
-  void TearDown() override { SetLogSink(nullptr, nullptr); }
-  static void Capture(const char* line, void* user) {
-    static_cast<std::vector<std::string>*>(user)->push_back(line);
-  }
-  std::vector<std::string> TakeLines() { return std::exchange(lines_, {}); }
-  std::vector<std::string> lines_;
+  std::vector<std::string> TakeLines() { return m_log.Take(); }
+  test_support::LogLines m_log;
 };
 
 using Lines = std::vector<std::string>;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using heap_test::LogCapture;
+using heap_test::LogLines;
 using Lines = std::vector<std::string>;
 
 constexpr int32_t kArena = 4096;
@@ -61,9 +61,9 @@ TEST(CMemory, ExhaustionAndSecondFreesAreLogged) {
   void* a = memory.Malloc(400);
   void* b = memory.Malloc(400);
   void* c = memory.Malloc(400);
-  LogCapture log;
+  LogLines log;
   EXPECT_EQ(memory.Malloc(kArena), nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{"CMemory::Malloc", "stacktrace:"}));
+  EXPECT_EQ(log.lines, (Lines{"CMemory::Malloc", "stacktrace:"}));
   memory.Free(a);
   memory.Free(c);  // merges with the free tail
   struct {
@@ -71,9 +71,9 @@ TEST(CMemory, ExhaustionAndSecondFreesAreLogged) {
     const char* line;
   } again[] = {{a, "<= m_pMemHead"}, {c, "add to tail"}};
   for (const auto& r : again) {
-    log.Clear();
+    log.lines.clear();
     memory.Free(r.block);
-    EXPECT_EQ(log.Lines(), (Lines{r.line, "stacktrace:"}));
+    EXPECT_EQ(log.lines, (Lines{r.line, "stacktrace:"}));
   }
   memory.Free(b);
   EXPECT_EQ(memory.GetFreeBlockCount(), 1);
@@ -87,9 +87,9 @@ TEST(CMemory, SecondFreeBetweenFreeBlocksIsRefused) {
   for (void*& b : blocks) b = memory.Malloc(300);
   memory.Free(blocks[0]);
   memory.Free(blocks[2]);
-  LogCapture log;
+  LogLines log;
   memory.Free(blocks[2]);
-  EXPECT_EQ(log.Lines(), (Lines{"pAfter != null", "stacktrace:"}));
+  EXPECT_EQ(log.lines, (Lines{"pAfter != null", "stacktrace:"}));
   EXPECT_EQ(memory.GetFreeBlockCount(), 3);  // 0, 2 and the tail
 }
 

@@ -20,6 +20,7 @@
 #include "runtime/reference_fields.h"
 #include "runtime/runtime_context.h"
 #include "runtime/virtual_memory_manager.h"
+#include "support/log_lines.h"
 
 namespace collector_test {
 
@@ -119,19 +120,7 @@ __attribute__((noinline, noipa, no_sanitize_address)) inline void ScrubStack() {
   asm volatile("" : : "r"(area) : "memory");
 }
 
-class LogLines {
- public:
-  LogLines() { SetLogSink(&Append, this); }
-  ~LogLines() { SetLogSink(nullptr, nullptr); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-  std::vector<std::string> lines;
-
- private:
-  static void Append(const char* line, void* self) {
-    static_cast<LogLines*>(self)->lines.emplace_back(line);
-  }
-};
+using test_support::LogLines;
 
 constexpr int32_t kStaticSlots = 4;
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-using heap_test::LogCapture;
+using heap_test::LogLines;
 
 constexpr int32_t kHeapBytes = 256 << 10;
 constexpr int32_t kBlocks = 400;
@@ -101,14 +101,14 @@ TEST_P(BatchFreeTest, EndsAsFreeingOneByOne) {
   std::vector<std::string> singleLines;
   int32_t singleFreed = 0;
   {
-    LogCapture log;
+    LogLines log;
     for (void* p : Victims(c, singleBlocks)) singleFreed += single.Free(p);
-    singleLines = log.Lines();
+    singleLines = log.lines;
   }
-  LogCapture log;
+  LogLines log;
   const std::vector<void*> victims = Victims(c, batchBlocks);
   EXPECT_EQ(batch.FreeBatch(victims.data(), static_cast<int32_t>(victims.size())), singleFreed);
-  EXPECT_EQ(log.Lines(), singleLines);
+  EXPECT_EQ(log.lines, singleLines);
   EXPECT_EQ(ShapeOf(batch), ShapeOf(single));
   EXPECT_EQ(batch.CheckHeap(), 0);
   EXPECT_EQ(single.CheckHeap(), 0);

@@ -7,7 +7,7 @@
 
 namespace {
 
-using heap_test::LogCapture;
+using heap_test::LogLines;
 using Lines = std::vector<std::string>;
 
 struct OverrideCase {
@@ -20,9 +20,9 @@ class HeapSettingsTest : public ::testing::TestWithParam<OverrideCase> {};
 
 TEST_P(HeapSettingsTest, ParsesOrFallsBackWithALine) {
   const OverrideCase& c = GetParam();
-  LogCapture log;
+  LogLines log;
   EXPECT_EQ(ParseHeapBytes("CVL_OBJECT_HEAP_BYTES", c.text, 4096 * 1024), c.expected);
-  EXPECT_EQ(log.Lines(), c.line ? Lines{c.line} : Lines{});
+  EXPECT_EQ(log.lines, c.line ? Lines{c.line} : Lines{});
 }
 
 constexpr int32_t kFallback = 4096 * 1024;

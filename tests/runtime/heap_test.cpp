@@ -23,7 +23,7 @@ namespace {
 using heap_test::HeapContext;
 using heap_test::kCollectionsPerFailedMalloc;
 using heap_test::kStressBuild;
-using heap_test::LogCapture;
+using heap_test::LogLines;
 using Lines = std::vector<std::string>;
 
 constexpr bool kObjectHeap = false;
@@ -241,9 +241,9 @@ TEST_P(HeapExhaustionTest, LogsTheFailureLinesAndReturnsNull) {
     ASSERT_NE(heap.Malloc(c.fill), nullptr);
   }
   const int32_t collections = heaps.objectManager.GetCollectionCount();
-  LogCapture log;
+  LogLines log;
   EXPECT_EQ(heap.Malloc(c.request), nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{c.line, "Malloc failed", "stacktrace:"}));
+  EXPECT_EQ(log.lines, (Lines{c.line, "Malloc failed", "stacktrace:"}));
   const int32_t stressCollections = (kStressBuild && !c.relocatable) ? 1 : 0;
   EXPECT_EQ(heaps.objectManager.GetCollectionCount() - collections,
             (c.collects ? 1 : 0) + stressCollections);
@@ -274,9 +274,9 @@ TEST(HeapExhaustion, OwnerlessBlocksAreNeverMovedToMakeRoom) {
     std::memset(blocks.back(), i, 48);
   }
   for (size_t i = 0; i < blocks.size(); i += 2) ASSERT_EQ(heap.Free(blocks[i]), 1);
-  LogCapture log;
+  LogLines log;
   EXPECT_EQ(heap.Malloc(100), nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{"totalFragmentSizeNeeded=120 m_heapUsed=2048 m_heapSize=4096",
+  EXPECT_EQ(log.lines, (Lines{"totalFragmentSizeNeeded=120 m_heapUsed=2048 m_heapSize=4096",
                                 "Malloc failed", "stacktrace:"}));
   for (size_t i = 1; i < blocks.size(); i += 2) {
     EXPECT_EQ(heap.GetFragmentSize(blocks[i]), 48);
@@ -286,12 +286,12 @@ TEST(HeapExhaustion, OwnerlessBlocksAreNeverMovedToMakeRoom) {
 }
 
 TEST(HeapConstruction, UnusableSizeLogsAndEveryRequestFails) {
-  LogCapture log;
+  LogLines log;
   VirtualMemoryManager heap(16, false);
-  EXPECT_EQ(log.Lines(), (Lines{"VirtualMemoryManager malloc failed", "stacktrace:"}));
-  log.Clear();
+  EXPECT_EQ(log.lines, (Lines{"VirtualMemoryManager malloc failed", "stacktrace:"}));
+  log.lines.clear();
   EXPECT_EQ(heap.Malloc(1), nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{"totalFragmentSizeNeeded=32 m_heapUsed=0 m_heapSize=0", "Malloc failed",
+  EXPECT_EQ(log.lines, (Lines{"totalFragmentSizeNeeded=32 m_heapUsed=0 m_heapSize=0", "Malloc failed",
                                 "stacktrace:"}));
   int probe = 0;
   EXPECT_FALSE(heap.Contains(&probe));
@@ -310,20 +310,20 @@ TEST(HeapFree, SecondFreeAndInteriorAddressesAreRefused) {
     void* b = heap.Malloc(64);
     ASSERT_EQ(heap.Free(a), 1);
     const int32_t freeCount = heap.GetFreeFragmentCount();
-    LogCapture log;
+    LogLines log;
     void* refused[] = {a, Bytes(b) + 8, Bytes(b) + 3, Bytes(b) - HeaderOf(relocatable)};
     for (void* p : refused) {
-      log.Clear();
+      log.lines.clear();
       EXPECT_EQ(heap.Free(p), 0);
-      EXPECT_EQ(log.Lines(), (Lines{"Free: not a used block", "stacktrace:"}));
+      EXPECT_EQ(log.lines, (Lines{"Free: not a used block", "stacktrace:"}));
     }
     EXPECT_EQ(heap.GetFreeFragmentCount(), freeCount);
     EXPECT_EQ(heap.CheckHeap(), 0);
     // Outside the arena: nothing done, nothing said.
-    log.Clear();
+    log.lines.clear();
     int outside = 0;
     EXPECT_EQ(heap.Free(&outside), 0);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(heap.Free(b), 1);
   }
 }
@@ -403,10 +403,10 @@ TEST(HeapDefragment, MergePassMovesARunIntoAnotherHoleAndRewritesItsOwner) {
     ASSERT_EQ(heap.Free(owner.fields[i]), 1);
     owner.fields[i] = nullptr;
   }
-  LogCapture log;
+  LogLines log;
   void* big = heap.Malloc(152);
   ASSERT_NE(big, nullptr);
-  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(log.lines.empty());
   if (!kStressBuild) {
     // The first pair (holes 1 and 3) wins the tie; block 2 goes to hole 5.
     EXPECT_EQ(big, original[1]);
@@ -462,11 +462,11 @@ TEST(HeapDefragment, CompactionPassMovesFollowersOfTheLargestHole) {
   void* pinned = layout.blocks[2];
   heaps.bufferHeap.setFragmentRelocPointer(pinned, nullptr);  // z: owner-less
   layout.fields[2] = nullptr;
-  LogCapture log;
+  LogLines log;
   // 376 bytes: the low hole plus x and y once they have moved into the high hole.
   void* p = heaps.bufferHeap.Malloc(360);
   ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(log.lines.empty());
   EXPECT_EQ(p, layout.lowHole);
   EXPECT_EQ(layout.fields[0], layout.highHole);
   EXPECT_EQ(layout.fields[1], Bytes(layout.highHole) + 64);
@@ -496,12 +496,12 @@ TEST_P(HeapPinTest, BlockThatCannotMoveStaysAndTheRequestFails) {
   } else {
     heaps.bufferHeap.setFragmentRelocPointer(layout.blocks[0], nullptr);
   }
-  LogCapture log;
+  LogLines log;
   EXPECT_EQ(heaps.bufferHeap.Malloc(360), nullptr);
   Lines expected{"totalFragmentSizeNeeded=376 m_heapUsed=640 m_heapSize=1024", "Malloc failed",
                  "stacktrace:"};
   if (GetParam().stale) expected.insert(expected.begin(), {"stale buffer owner", "stacktrace:"});
-  EXPECT_EQ(log.Lines(), expected);
+  EXPECT_EQ(log.lines, expected);
   EXPECT_EQ(layout.fields[0], GetParam().stale ? static_cast<void*>(&other) : layout.blocks[0]);
   EXPECT_EQ(heaps.bufferHeap.GetOwner(layout.blocks[0]), nullptr);
   EXPECT_TRUE(layout.Intact(0, layout.blocks[0]));
@@ -528,18 +528,18 @@ TEST(HeapOwners, RecordingRefusesNonBlocksAndOwnersInsideTheHeap) {
     void* payload;
     void* owner;
   } refused[] = {{&outside, &field}, {Bytes(block) + 8, &field}, {block, inner}};
-  LogCapture log;
+  LogLines log;
   for (const auto& r : refused) {
-    log.Clear();
+    log.lines.clear();
     heap.setFragmentRelocPointer(r.payload, r.owner);
-    EXPECT_EQ(log.Lines(), (Lines{"setFragmentRelocPointer", "stacktrace:"}));
+    EXPECT_EQ(log.lines, (Lines{"setFragmentRelocPointer", "stacktrace:"}));
   }
   EXPECT_EQ(heap.GetOwner(block), nullptr);
   // The object heap has no owner word.
   void* object = heaps.objectHeap.Malloc(64);
-  log.Clear();
+  log.lines.clear();
   heaps.objectHeap.setFragmentRelocPointer(object, &field);
-  EXPECT_EQ(log.Lines(), (Lines{"setFragmentRelocPointer", "stacktrace:"}));
+  EXPECT_EQ(log.lines, (Lines{"setFragmentRelocPointer", "stacktrace:"}));
   EXPECT_EQ(heaps.objectHeap.CheckHeap(), 0);
 }
 
@@ -563,9 +563,9 @@ TEST(HeapCheck, ReportsACorruptSizeAndRebuildKeepsAConsistentList) {
   int64_t* header = reinterpret_cast<int64_t*>(Bytes(blocks[3]) - kObjectHeapHeaderBytes);
   const int64_t saved = *header;
   *header = saved - 8;  // a used block claiming 8 more bytes
-  LogCapture log;
+  LogLines log;
   EXPECT_GT(heap.CheckHeap(), 0);
-  EXPECT_NE(std::find(log.Lines().begin(), log.Lines().end(), "fragment size error"), log.Lines().end());
+  EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "fragment size error"), log.lines.end());
   *header = saved;
   EXPECT_EQ(heap.CheckHeap(), 0);
 }
@@ -618,7 +618,7 @@ TEST_P(HeapRandomTest, AgreesWithTheShadowModelAfterEveryStep) {
   std::vector<ShadowBlock> live;
   std::vector<int32_t> freeSlots;
   for (int32_t i = kSlots - 1; i >= 0; --i) freeSlots.push_back(i);
-  LogCapture log;  // failures are expected; keep them off stdout
+  LogLines log;  // failures are expected; keep them off stdout
   int32_t failures = 0;
   int32_t successes = 0;
   int32_t moves = 0;
@@ -663,8 +663,8 @@ TEST_P(HeapRandomTest, AgreesWithTheShadowModelAfterEveryStep) {
         freeSlots.push_back(b.slot);
       }
     }
-    log.Clear();
-    ASSERT_EQ(heap.CheckHeap(), 0) << (log.Lines().empty() ? "" : log.Lines().front());
+    log.lines.clear();
+    ASSERT_EQ(heap.CheckHeap(), 0) << (log.lines.empty() ? "" : log.lines.front());
     ASSERT_NO_FATAL_FAILURE(Verify(heap, live));
   }
   // The run must have exercised both outcomes.
@@ -711,9 +711,9 @@ TEST(HeapCompactAll, MovesOwnedBlocksRewritesOwnersAndPoisonsTheOldPlace) {
   void* staleBlock = fields[3];
   fields[3] = &elsewhere;  // stale: must stay put
 
-  LogCapture log;
+  LogLines log;
   EXPECT_EQ(heap.CompactAll(), 3);
-  EXPECT_EQ(log.Lines(), (Lines{"stale buffer owner", "stacktrace:"}));
+  EXPECT_EQ(log.lines, (Lines{"stale buffer owner", "stacktrace:"}));
   for (int i = 0; i < 3; ++i) {
     EXPECT_NE(fields[i], original[i]);
     EXPECT_TRUE(AllBytesAre(fields[i], 200, static_cast<uint8_t>(0xC0 + i)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/log.h"
+#include "support/log_lines.h"
 #include "runtime/object_manager.h"
 #include "runtime/runtime_context.h"
 #include "runtime/virtual_memory_manager.h"
@@ -20,22 +21,7 @@ constexpr bool kStressBuild = true;
 constexpr bool kStressBuild = false;
 #endif
 
-class LogCapture {
- public:
-  LogCapture() { SetLogSink(&LogCapture::Keep, this); }
-  ~LogCapture() { SetLogSink(nullptr, nullptr); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  const std::vector<std::string>& Lines() const { return m_lines; }
-  void Clear() { m_lines.clear(); }
-
- private:
-  static void Keep(const char* line, void* user) {
-    static_cast<LogCapture*>(user)->m_lines.emplace_back(line);
-  }
-  std::vector<std::string> m_lines;
-};
+using test_support::LogLines;
 
 // Installs itself as the process's runtime context; restores null on exit.
 class HeapContext {

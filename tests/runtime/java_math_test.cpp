@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/log.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -136,16 +136,11 @@ const Case kCases[] = {
 #undef ROW
 #undef ZERO_DIVISOR_ROW
 
-void Keep(const char* line, void* user) {
-  static_cast<std::vector<std::string>*>(user)->emplace_back(line);
-}
-
 TEST(JavaMath, TableOfOperations) {
   for (const Case& c : kCases) {
-    std::vector<std::string> lines;
-    SetLogSink(&Keep, &lines);
+    test_support::LogLines log;
     int64_t got = c.eval();
-    SetLogSink(nullptr, nullptr);
+    std::vector<std::string> lines = log.Take();
     EXPECT_EQ(got, c.expected) << c.what;
     // A zero divisor is reported once, like every runtime check; nothing else logs.
     std::vector<std::string> expectedLines;

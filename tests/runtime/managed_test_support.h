@@ -13,10 +13,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/array.h"
 #include "runtime/class_descriptor.h"
+#include "runtime/exception.h"
 #include "runtime/log.h"
 #include "runtime/new_object.h"
 #include "runtime/object_manager.h"
@@ -24,7 +26,9 @@
 #include "runtime/runtime_context.h"
 #include "runtime/string_buffer.h"
 #include "runtime/string_object.h"
+#include "runtime/throwable.h"
 #include "runtime/virtual_memory_manager.h"
+#include "support/log_lines.h"
 
 namespace managed_test {
 
@@ -34,7 +38,8 @@ constexpr bool kStressBuild = true;
 constexpr bool kStressBuild = false;
 #endif
 
-using Lines = std::vector<std::string>;
+using test_support::Lines;
+using test_support::LogLines;
 
 // The lines of a check that failed: its message, then the (empty) trace.
 inline Lines Logged(std::initializer_list<const char*> messages) {
@@ -45,27 +50,6 @@ inline Lines Logged(std::initializer_list<const char*> messages) {
   }
   return lines;
 }
-
-class LogLines {
- public:
-  LogLines() { SetLogSink(&Append, this); }
-  ~LogLines() { SetLogSink(nullptr, nullptr); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-
-  // The lines so far, which are then forgotten.
-  Lines Take() {
-    Lines taken;
-    taken.swap(m_lines);
-    return taken;
-  }
-
- private:
-  static void Append(const char* line, void* self) {
-    static_cast<LogLines*>(self)->m_lines.emplace_back(line);
-  }
-  Lines m_lines;
-};
 
 class ManagedRuntime {
  public:
@@ -158,5 +142,31 @@ inline std::string Narrow(std::u16string_view text) {
   }
   return out;
 }
+
+// The value of a may-throw call (zero when it threw).
+template <class T>
+T Value(MayThrow<T>&& result) {
+  return MayThrowAccess::Take(std::move(result));
+}
+inline void Done(MayThrow<void>&& result) { MayThrowAccess::Drop(std::move(result)); }
+
+// Catches whatever is pending, as a handler for Throwable would; null when
+// nothing was thrown.
+inline java_lang_Throwable* Caught() {
+  static constexpr CatchTableEntry kCatchAll[] = {{k_java_lang_Throwable, 0, 1}, kCatchTableEnd};
+  if (!CheckPendingException(0)) return nullptr;
+  java_lang_Throwable* e = GetPendingException();
+  return FindCatchHandler(kCatchAll) == 0 ? e : nullptr;
+}
+
+// "<class index>: <message>", or "nothing thrown": one string to compare.
+inline std::string Describe(java_lang_Throwable* e) {
+  if (!e) return "nothing thrown";
+  return std::to_string(ClassIndexOf(e)) + ": " + Narrow(Text(e->message));
+}
+inline std::string Thrown(int32_t classIndex, const std::string& message) {
+  return std::to_string(classIndex) + ": " + message;
+}
+inline std::string NothingThrown() { return "nothing thrown"; }
 
 }  // namespace managed_test

@@ -13,23 +13,11 @@
 #include "runtime/log.h"
 #include "runtime/reference_fields.h"
 #include "runtime/runtime_context.h"
+#include "support/log_lines.h"
 
 namespace object_model_test {
 
-class LogLines {
- public:
-  LogLines() { SetLogSink(&Append, this); }
-  ~LogLines() { SetLogSink(nullptr, nullptr); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-
-  std::vector<std::string> lines;
-
- private:
-  static void Append(const char* line, void* self) {
-    static_cast<LogLines*>(self)->lines.emplace_back(line);
-  }
-};
+using test_support::LogLines;
 
 // An object in suitably aligned local storage with the header New<T> writes.
 template <class T>

@@ -16,7 +16,7 @@ namespace {
 
 using heap_test::HeapContext;
 using heap_test::kCollectionsPerFailedMalloc;
-using heap_test::LogCapture;
+using heap_test::LogLines;
 using Lines = std::vector<std::string>;
 
 constexpr int32_t kHeap = 64 << 10;
@@ -51,17 +51,17 @@ TEST_F(RawMemoryTest, CvlMallocGivesZeroedBufferHeapBlocks) {
 }
 
 TEST_F(RawMemoryTest, FallbackToTheSystemAllocatorIsZeroedAndFreed) {
-  LogCapture log;
+  LogLines log;
   void* p = cvl_malloc(100000);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{"totalFragmentSizeNeeded=100016 m_heapUsed=0 m_heapSize=65536",
+  EXPECT_EQ(log.lines, (Lines{"totalFragmentSizeNeeded=100016 m_heapUsed=0 m_heapSize=65536",
                                 "Malloc failed", "stacktrace:"}));
   EXPECT_FALSE(heaps.bufferHeap.Contains(p));
   EXPECT_FALSE(heaps.objectHeap.Contains(p));
   EXPECT_TRUE(AllZero(p, 100000));
-  log.Clear();
+  log.lines.clear();
   cvl_free(p);  // back to the system allocator: the leak checker would see it otherwise
-  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(log.lines.empty());
 }
 
 struct RefusedSize {
@@ -74,9 +74,9 @@ class RawMemoryRefusedTest : public ::testing::TestWithParam<RefusedSize> {};
 
 TEST_P(RawMemoryRefusedTest, CorruptSizesReachNoAllocator) {
   HeapContext heaps(kHeap, kHeap);
-  LogCapture log;
+  LogLines log;
   EXPECT_EQ(cvl_malloc(GetParam().size), nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{GetParam().firstLine, "Malloc failed", "stacktrace:",
+  EXPECT_EQ(log.lines, (Lines{GetParam().firstLine, "Malloc failed", "stacktrace:",
                                 "cvl_malloc returned null", "stacktrace:"}));
 }
 
@@ -95,18 +95,18 @@ TEST(RawMemoryNoContext, SystemAllocatorServesAndFreesWithoutHeaps) {
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(AllZero(p, 64));
   cvl_free(p);
-  LogCapture log;
+  LogLines log;
   EXPECT_EQ(AllocObject(32, 0), nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{"Malloc returned null", "stacktrace:"}));
+  EXPECT_EQ(log.lines, (Lines{"Malloc returned null", "stacktrace:"}));
 }
 
 TEST_F(RawMemoryTest, NullBlocksAreReportedAndNothingIsFreed) {
-  LogCapture log;
+  LogLines log;
   cvl_free(nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{"cvl_free null", "stacktrace:"}));
-  log.Clear();
+  EXPECT_EQ(log.lines, (Lines{"cvl_free null", "stacktrace:"}));
+  log.lines.clear();
   deleteMemory(nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{"deleteMemory null", "stacktrace:", "cvl_free null", "stacktrace:"}));
+  EXPECT_EQ(log.lines, (Lines{"deleteMemory null", "stacktrace:", "cvl_free null", "stacktrace:"}));
 }
 
 TEST_F(RawMemoryTest, FreeingEitherHeapsBlocksTwiceNeverReachesTheSystemAllocator) {
@@ -118,10 +118,10 @@ TEST_F(RawMemoryTest, FreeingEitherHeapsBlocksTwiceNeverReachesTheSystemAllocato
   deleteMemory(object);
   EXPECT_EQ(heaps.bufferHeap.GetHeapUsed(), 0);
   EXPECT_EQ(heaps.objectHeap.GetHeapUsed(), 0);
-  LogCapture log;
+  LogLines log;
   cvl_free(buffer);
   cvl_free(object);
-  EXPECT_EQ(log.Lines(), (Lines{"Free: not a used block", "stacktrace:", "Free: not a used block",
+  EXPECT_EQ(log.lines, (Lines{"Free: not a used block", "stacktrace:", "Free: not a used block",
                                 "stacktrace:"}));
   EXPECT_EQ(heaps.bufferHeap.CheckHeap() + heaps.objectHeap.CheckHeap(), 0);
 }
@@ -148,9 +148,9 @@ TEST_F(RawMemoryTest, AllocObjectRawIsABufferBlockAndUnregistered) {
 TEST_F(RawMemoryTest, AllocObjectFailureRegistersNothingAndHasNoFallback) {
   ASSERT_NE(heaps.objectHeap.Malloc(kHeap - kObjectHeapHeaderBytes), nullptr);  // full
   const int32_t collections = heaps.objectManager.GetCollectionCount();
-  LogCapture log;
+  LogLines log;
   EXPECT_EQ(AllocObject(16, 0), nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{"totalFragmentSizeNeeded=32 m_heapUsed=65536 m_heapSize=65536",
+  EXPECT_EQ(log.lines, (Lines{"totalFragmentSizeNeeded=32 m_heapUsed=65536 m_heapSize=65536",
                                 "Malloc failed", "stacktrace:", "Malloc returned null", "stacktrace:"}));
   EXPECT_EQ(heaps.objectManager.GetObjectCount(), 0);
   EXPECT_EQ(heaps.objectManager.GetCollectionCount() - collections, kCollectionsPerFailedMalloc);
@@ -169,10 +169,10 @@ class AllocArrayDataTest : public ::testing::TestWithParam<ArrayCase> {};
 TEST_P(AllocArrayDataTest, ElementStorage) {
   const ArrayCase& c = GetParam();
   HeapContext heaps(kHeap, kHeap);
-  LogCapture log;
+  LogLines log;
   void* data = AllocArrayData(c.elementSize, c.length);
   EXPECT_EQ(data != nullptr, c.served);
-  EXPECT_EQ(log.Lines(), c.lines);
+  EXPECT_EQ(log.lines, c.lines);
   if (data) {
     EXPECT_TRUE(AllZero(data, int64_t{c.elementSize} * c.length));
     cvl_free(data);
@@ -205,14 +205,14 @@ TEST_F(RawMemoryTest, SetBufferRelocPointerRecordsTheFieldOfABufferBlockOnly) {
   EXPECT_EQ(heaps.bufferHeap.GetOwner(holder.data), &holder.data);
 
   // Null and system-allocator blocks have nothing to record, silently.
-  LogCapture log;
+  LogLines log;
   SetBufferRelocPointer(nullptr, &holder.other);
   holder.other = cvl_malloc(100000);
-  log.Clear();
+  log.lines.clear();
   SetBufferRelocPointer(nullptr, &holder.other);
-  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(log.lines.empty());
   SetBufferRelocPointer(nullptr, nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{"SetBufferRelocPointer: no field", "stacktrace:"}));
+  EXPECT_EQ(log.lines, (Lines{"SetBufferRelocPointer: no field", "stacktrace:"}));
   cvl_free(holder.other);
   cvl_free(holder.data);
 }
