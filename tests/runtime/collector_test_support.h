@@ -14,6 +14,7 @@
 #include "runtime/array.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/log.h"
+#include "runtime/managed_test_support.h"
 #include "runtime/new_object.h"
 #include "runtime/object_manager.h"
 #include "runtime/raw_memory.h"
@@ -24,11 +25,7 @@
 
 namespace collector_test {
 
-#if CVL_GC_STRESS
-constexpr bool kStressBuild = true;
-#else
-constexpr bool kStressBuild = false;
-#endif
+using managed_test::kStressBuild;
 
 // What finalizers did since the last Reset.
 struct FinalizeCounts {
@@ -127,28 +124,19 @@ constexpr int32_t kStaticSlots = 4;
 // A runtime context of its own with small heaps, installed for its lifetime.
 // Its static slots and string-constant slot live in native memory: only the
 // collector's precise roots reach what they hold.
-class CollectorRuntime {
+class CollectorRuntime : public managed_test::ManagedRuntime {
  public:
   CollectorRuntime(int32_t objectHeapBytes, int32_t bufferHeapBytes)
-      : objectHeap(objectHeapBytes, false), bufferHeap(bufferHeapBytes, true) {
-    m_previous = GetRuntimeContext();
-    context.m_objectHeap = &objectHeap;
-    context.m_bufferHeap = &bufferHeap;
-    context.m_objectManager = &manager;
-    SetRuntimeContext(&context);
-    InitClassDescriptors(descriptors);
+      : ManagedRuntime(objectHeapBytes, bufferHeapBytes) {
     for (int32_t i = 0; i < kStaticSlots; ++i) staticTable[i] = &statics[i];
     manager.SetStaticReferenceTable(staticTable, kStaticSlots);
     manager.SetStringConstantRoot(&constants);
   }
+  // The roots live here and end before the base's final collection.
   ~CollectorRuntime() {
-    manager.gc(kGcFreeAll);
-    FreeReferenceFieldTables();
-    ResetClassDescriptors();
-    SetRuntimeContext(m_previous);
+    manager.SetStaticReferenceTable(nullptr, 0);
+    manager.SetStringConstantRoot(nullptr);
   }
-  CollectorRuntime(const CollectorRuntime&) = delete;
-  CollectorRuntime& operator=(const CollectorRuntime&) = delete;
 
   // Listed objects of one class.
   int32_t Count(int16_t classIndex) const {
@@ -163,18 +151,10 @@ class CollectorRuntime {
     return o && manager.IsListed(o) && o->m_classIndex == classIndex;
   }
 
-  RuntimeContext context{};
-  ObjectManager manager;
-  VirtualMemoryManager objectHeap;
-  VirtualMemoryManager bufferHeap;
-  ClassDescriptor descriptors[kClassCount];
   Object* statics[kStaticSlots] = {};
   Object** staticTable[kStaticSlots] = {};
   Object* constants = nullptr;
   Object* localSlots[2] = {};
-
- private:
-  RuntimeContext* m_previous = nullptr;
 };
 
 inline void TestReentrant::finalize() {

@@ -10,8 +10,6 @@
 namespace object_model_test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 class TestRandom : public Object {
  public:
   static constexpr int16_t kClassIndex = k_java_util_Random;

@@ -17,18 +17,6 @@
 namespace object_model_test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-class TestThrowable : public Object {
- public:
-  static constexpr int16_t kClassIndex = k_java_lang_Throwable;
-  static void RegisterFields(TestThrowable* o) {
-    RegisterReferenceFieldsOf(o, o->m_message, o->m_stackTrace);
-  }
-  Object* m_message;
-  Object* m_stackTrace;
-};
-
 class TestThread : public Object, public java_lang_Runnable {
  public:
   static constexpr int16_t kClassIndex = k_java_lang_Thread;

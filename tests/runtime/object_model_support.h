@@ -17,7 +17,19 @@
 
 namespace object_model_test {
 
+using test_support::Lines;
 using test_support::LogLines;
+
+// A throwable-shaped class with its two reference fields registered.
+class TestThrowable : public Object {
+ public:
+  static constexpr int16_t kClassIndex = k_java_lang_Throwable;
+  static void RegisterFields(TestThrowable* o) {
+    RegisterReferenceFieldsOf(o, o->m_message, o->m_stackTrace);
+  }
+  Object* m_message;
+  Object* m_stackTrace;
+};
 
 // An object in suitably aligned local storage with the header New<T> writes.
 template <class T>

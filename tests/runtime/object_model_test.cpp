@@ -19,8 +19,6 @@
 namespace object_model_test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // The Canvas chain of the game class: Displayable <- Canvas <- CvLib (which
 // runs) <- cGame (which also carries the two constant interfaces).
 class TestDisplayable : public Object {

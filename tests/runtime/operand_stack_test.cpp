@@ -17,8 +17,6 @@
 namespace object_model_test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 class OperandStackTest : public ObjectModelTest {
  protected:
   OperandStackFrame<8> m_frame;

@@ -14,18 +14,6 @@
 namespace object_model_test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-class TestThrowable : public Object {
- public:
-  static constexpr int16_t kClassIndex = k_java_lang_Throwable;
-  static void RegisterFields(TestThrowable* o) {
-    RegisterReferenceFieldsOf(o, o->m_message, o->m_stackTrace);
-  }
-  Object* m_message;
-  Object* m_stackTrace;
-};
-
 // Adds no fields: its list is its superclass's, registered under its own index.
 class TestIoException : public TestThrowable {
  public:
