@@ -5,14 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
-#include <utility>
 
 #include "constant_table_support.h"
-#include "runtime/exception.h"
 #include "runtime/managed_test_support.h"
 #include "runtime/number.h"
-#include "runtime/throwable.h"
 
 namespace util_test {
 
