@@ -11,8 +11,9 @@ case "$config" in
   stress)  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVL_SANITIZE=ON -DCVL_GC_STRESS=ON) ;;
   *) echo "unknown configuration $config (release, asan, stress)" >&2; exit 2 ;;
 esac
-build="$root/build/$config"
-mkdir -p "$root/build"
+# CVL_BUILD_DIR lets several builds of one configuration stand side by side.
+build=${CVL_BUILD_DIR:-$root/build/$config}
+mkdir -p "$(dirname "$build")"
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" "$@" > "$build.configure.log" 2>&1 \
   || { cat "$build.configure.log"; exit 1; }
 ninja -C "$build"
