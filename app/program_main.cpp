@@ -11,12 +11,12 @@
 
 #include "app/command_line.h"
 #include "app/folders.h"
-#include "platform/app_shell.h"
-#include "platform/headless_host.h"
-#include "platform/key_map.h"
-#include "platform/linux_host.h"
-#include "platform/host_file.h"
-#include "platform/path_mapper.h"
+#include "platform/shell/app_shell.h"
+#include "platform/host/headless_host.h"
+#include "platform/shell/key_map.h"
+#include "platform/host/linux_host.h"
+#include "platform/host/host_file.h"
+#include "platform/host/path_mapper.h"
 #include "runtime/log.h"
 
 namespace {

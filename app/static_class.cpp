@@ -2,12 +2,13 @@
 
 #include <vector>
 
+#include "classlib/java_io/read_stream_fully.h"
 #include "classlib/java_util/random.h"
 #include "classlib/java_util/string_constant_lookup.h"
 #include "classlib/javax_microedition_io/get_resource_as_stream.h"
 #include "classlib/javax_microedition_io/resource_input_stream.h"
-#include "platform/file_natives.h"
-#include "platform/lcdui/render_log.h"
+#include "platform/natives/file_natives.h"
+#include "platform/natives/render_log.h"
 #include "runtime/array.h"
 #include "runtime/exception.h"
 #include "runtime/local_roots.h"

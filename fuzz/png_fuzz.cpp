@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/png/pixel_format.h"
+#include "platform/png/decoded_pixels.h"
 #include "platform/png/png_decoder.h"
 #include "platform/png/png_header.h"
 #include "platform/render/pixel_format.h"

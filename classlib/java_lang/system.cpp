@@ -6,7 +6,7 @@
 #include "classlib/java_lang/java_lang_constants.h"
 #include "classlib/java_util/hashtable_shell.h"
 #include "classlib/java_util/string_constant_lookup.h"
-#include "platform/system_natives.h"
+#include "platform/natives/system_natives.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/exception.h"
 #include "runtime/log.h"

@@ -1,6 +1,6 @@
 #include "classlib/java_lang/thread.h"
 
-#include "platform/system_natives.h"
+#include "platform/natives/system_natives.h"
 #include "runtime/interface.h"
 #include "runtime/log.h"
 #include "runtime/new_object.h"

@@ -1,8 +1,9 @@
+#include "classlib/java_io/read_stream_fully.h"
 #include "classlib/javax_microedition_io/file.h"
 
 #include "classlib/java_util/vector.h"
-#include "platform/file_natives.h"
-#include "platform/file_streams.h"
+#include "platform/natives/file_natives.h"
+#include "classlib/javax_microedition_io/file_streams.h"
 #include "runtime/array.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
@@ -33,11 +34,11 @@ bool javax_microedition_io_File::truncate() { return FileNatives::truncate(path)
 int64_t javax_microedition_io_File::length() { return FileNatives::length(path); }
 
 java_io_InputStream* javax_microedition_io_File::openInputStream() {
-  return FileNatives::openInputStream(path);
+  return FileStreamNatives::openInputStream(path);
 }
 
 java_io_OutputStream* javax_microedition_io_File::openOutputStream() {
-  return FileNatives::openOutputStream(path);
+  return FileStreamNatives::openOutputStream(path);
 }
 
 java_util_Vector* javax_microedition_io_File::list() {

@@ -5,9 +5,9 @@
 
 #include "classlib/archive_index.h"
 #include "classlib/java_io/throw_new.h"
-#include "platform/file_natives.h"
-#include "platform/file_streams.h"
-#include "platform/host_file.h"
+#include "platform/natives/file_natives.h"
+#include "classlib/javax_microedition_io/file_streams.h"
+#include "platform/host/host_file.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
 #include "runtime/new_object.h"
@@ -40,7 +40,7 @@ bool ReadArchiveBytes(void* reader, uint8_t* out, size_t count) {
 // A fresh stream over the whole archive; null after the natives' log lines.
 FileInputStream* OpenArchive() {
   String* path = GetResourceArchivePath();
-  return path ? FileNatives::openInputStream(path) : nullptr;
+  return path ? FileStreamNatives::openInputStream(path) : nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "classlib/javax_microedition_lcdui/canvas.h"
 
 #include "classlib/javax_microedition_lcdui/screen_context.h"
-#include "platform/app_shell.h"
+#include "platform/shell/app_shell.h"
 #include "runtime/runtime_context.h"
 
 int32_t javax_microedition_lcdui_Canvas::getWidth() { return ScreenWidth(); }

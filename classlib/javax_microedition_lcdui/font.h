@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "classlib/java_lang/class_statics.h"
-#include "platform/lcdui/font_natives.h"
+#include "platform/natives/font_natives.h"
 #include "runtime/exception.h"
 #include "runtime/hashtable.h"  // complete: the statics take its slots
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/lcdui/graphics_natives.h"
+#include "platform/natives/graphics_natives.h"
 
 class javax_microedition_lcdui_Image;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/lcdui/image_natives.h"
+#include "platform/natives/image_natives.h"
 #include "platform/render/pixel_format.h"
 #include "runtime/exception.h"
 

@@ -1,6 +1,6 @@
 #include "classlib/javax_microedition_lcdui/screen_image.h"
 
-#include "platform/lcdui/external_short_array.h"
+#include "platform/natives/external_short_array.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
 #include "runtime/new_object.h"

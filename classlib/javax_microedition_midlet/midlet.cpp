@@ -1,3 +1,4 @@
+#include "classlib/java_io/read_stream_fully.h"
 #include "classlib/javax_microedition_midlet/midlet.h"
 
 #include <cstdio>
@@ -8,9 +9,9 @@
 #include "classlib/java_util/hashtable_shell.h"
 #include "classlib/javax_microedition_io/get_resource_as_stream.h"
 #include "classlib/property_file.h"
-#include "platform/app_shell.h"
-#include "platform/file_natives.h"
-#include "platform/host.h"
+#include "platform/shell/app_shell.h"
+#include "platform/natives/file_natives.h"
+#include "platform/host/host.h"
 #include "runtime/array.h"
 #include "runtime/exception.h"
 #include "runtime/local_roots.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/shell_application.h"
+#include "platform/shell/shell_application.h"
 #include "runtime/new_object.h"
 #include "runtime/runtime_context.h"
 

@@ -15,10 +15,10 @@
 #include "classlib/javax_microedition_rms/record_enumeration_impl.h"
 #include "classlib/javax_microedition_rms/record_store_files.h"
 #include "classlib/javax_microedition_rms/record_store_format.h"
-#include "platform/file_natives.h"
-#include "platform/file_streams.h"
-#include "platform/host_file.h"
-#include "platform/path_mapper.h"
+#include "platform/natives/file_natives.h"
+#include "classlib/javax_microedition_io/file_streams.h"
+#include "platform/host/host_file.h"
+#include "platform/host/path_mapper.h"
 #include "runtime/array.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
@@ -403,7 +403,7 @@ MayThrow<ByteArray*> RecordStore::getRecord(int32_t id) {
   roots[1] = file;
   if (!file) return nullptr;
   // A missing record file is logged by the natives and answers null.
-  FileInputStream* in = FileNatives::openInputStream(file->path);
+  FileInputStream* in = FileStreamNatives::openInputStream(file->path);
   roots[2] = in;
   if (!in) return nullptr;
   int64_t size = in->m_file->Size();
@@ -433,7 +433,7 @@ MayThrow<int32_t> RecordStore::getRecord(int32_t id, ByteArray* buffer, int32_t 
   javax_microedition_io_File* file = RecordFile(id);
   roots[2] = file;
   if (!file) return 0;
-  FileInputStream* in = FileNatives::openInputStream(file->path);
+  FileInputStream* in = FileStreamNatives::openInputStream(file->path);
   roots[3] = in;
   if (!in) return 0;
   int64_t size = in->m_file->Size();

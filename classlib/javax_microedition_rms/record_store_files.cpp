@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host_file.h"
+#include "platform/host/host_file.h"
 #include "runtime/log.h"
 #include "runtime/object_manager.h"
 #include "runtime/runtime_context.h"

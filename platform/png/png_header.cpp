@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/png/pixel_format.h"
+#include "platform/png/decoded_pixels.h"
 #include "platform/render/pixel_format.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "classlib/javax_microedition_lcdui/screen_context.h"
 #include "classlib/javax_microedition_lcdui/screen_image.h"
 #include "classlib/javax_microedition_midlet/midlet.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "runtime/hashtable.h"
 #include "stream_test_support.h"
 #include "support/fake_host.h"

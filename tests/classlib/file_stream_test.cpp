@@ -5,10 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "classlib/java_io/read_stream_fully.h"
 #include "classlib/java_util/vector.h"
 #include "classlib/javax_microedition_io/file.h"
-#include "platform/file_natives.h"
-#include "platform/file_streams.h"
+#include "platform/natives/file_natives.h"
+#include "classlib/javax_microedition_io/file_streams.h"
 #include "stream_test_support.h"
 
 namespace stream_test {

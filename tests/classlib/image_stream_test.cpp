@@ -15,7 +15,7 @@
 #include "classlib/java_io/throw_new.h"
 #include "classlib/javax_microedition_io/resource_input_stream.h"
 #include "classlib/lcdui_test_support.h"
-#include "platform/path_mapper.h"
+#include "platform/host/path_mapper.h"
 
 namespace lcdui_test {
 namespace {

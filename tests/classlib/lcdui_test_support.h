@@ -17,7 +17,7 @@
 #include "classlib/javax_microedition_lcdui/graphics.h"
 #include "classlib/javax_microedition_lcdui/image.h"
 #include "classlib/util_test_support.h"
-#include "platform/lcdui/render_log.h"
+#include "platform/natives/render_log.h"
 #include "runtime/array.h"
 
 namespace lcdui_test {

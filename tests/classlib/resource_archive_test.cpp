@@ -3,11 +3,12 @@
 
 #include <sys/resource.h>
 
+#include "classlib/java_io/read_stream_fully.h"
 #include "classlib/java_io/data_input_stream.h"
 #include "classlib/javax_microedition_io/get_resource_as_stream.h"
 #include "classlib/javax_microedition_io/resource_input_stream.h"
-#include "platform/file_natives.h"
-#include "platform/file_streams.h"
+#include "platform/natives/file_natives.h"
+#include "classlib/javax_microedition_io/file_streams.h"
 #include "stream_test_support.h"
 
 namespace stream_test {

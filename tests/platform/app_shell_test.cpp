@@ -1,7 +1,7 @@
 // The shell's loop, keys, pause and resume and exit paths, driven headless with
 // SDL's dummy video driver and a recording application.
 
-#include "platform/app_shell.h"
+#include "platform/shell/app_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell_application.h"
+#include "platform/shell/shell_application.h"
 #include "support/fake_host.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/browser_launch.h"
+#include "platform/host/browser_launch.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

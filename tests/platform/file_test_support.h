@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host_file.h"
-#include "platform/path_mapper.h"
+#include "platform/host/host_file.h"
+#include "platform/host/path_mapper.h"
 #include "support/log_lines.h"
 
 using test_support::Lines;

@@ -1,4 +1,4 @@
-#include "platform/key_map.h"
+#include "platform/shell/key_map.h"
 
 #include <SDL/SDL_keysym.h>
 #include <gtest/gtest.h>

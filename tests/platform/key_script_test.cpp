@@ -1,4 +1,4 @@
-#include "platform/key_script.h"
+#include "platform/host/key_script.h"
 
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>

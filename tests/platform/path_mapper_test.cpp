@@ -1,4 +1,4 @@
-#include "platform/path_mapper.h"
+#include "platform/host/path_mapper.h"
 
 #include <gtest/gtest.h>
 

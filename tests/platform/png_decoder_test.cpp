@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/png/pixel_format.h"
+#include "platform/png/decoded_pixels.h"
 #include "platform/png/png_header.h"
 #include "platform/render/pixel_format.h"
 #include "support/log_lines.h"

@@ -2,7 +2,7 @@
 // and flip of each frame, with its pause and foreground rules, on SDL's dummy
 // driver.
 
-#include "platform/presentation.h"
+#include "platform/shell/presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app_shell.h"
-#include "platform/shell_application.h"
+#include "platform/shell/app_shell.h"
+#include "platform/shell/shell_application.h"
 #include "support/fake_host.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <random>
 
-#include "tests/platform/render_test_util.h"
+#include "render_test_util.h"
 
 namespace {
 

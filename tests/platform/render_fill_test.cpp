@@ -1,6 +1,6 @@
 // fillRect: clipping, translation, the solid fill and the translucent blend.
 
-#include "tests/platform/render_test_util.h"
+#include "render_test_util.h"
 
 namespace {
 

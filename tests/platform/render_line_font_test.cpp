@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tests/platform/render_test_util.h"
+#include "render_test_util.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "tests/platform/render_test_util.h"
+#include "render_test_util.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // drawRegion and drawImage: the eight transforms, anchors, clipping on the
 // target side, the three source pixel types and the checks.
 
-#include "tests/platform/render_test_util.h"
+#include "render_test_util.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // drawRGB: element conversion per target and processAlpha, the first element
 // after clipping, scanlength (also negative) and the array checks.
 
-#include "tests/platform/render_test_util.h"
+#include "render_test_util.h"
 
 namespace {
 

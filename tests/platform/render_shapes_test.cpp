@@ -1,6 +1,6 @@
 // Arcs, triangles and round rectangles.
 
-#include "tests/platform/render_test_util.h"
+#include "render_test_util.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Colour, clip and translation state of a graphics context.
 
-#include "tests/platform/render_test_util.h"
+#include "render_test_util.h"
 
 namespace {
 

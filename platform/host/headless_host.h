@@ -1,0 +1,39 @@
+#pragma once
+// The headless driver: SDL's dummy drivers, a virtual clock, scripted input
+// per frame and frame dumps, so that tests play the real program exactly.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host/key_script.h"
+#include "platform/host/linux_host.h"
+
+struct HeadlessOptions {
+  std::vector<ScriptEvent> script;
+  std::map<int32_t, std::string> dumps;  // frame -> PNG path
+  int32_t maxFrames = 0;                 // > 0: a quit event at that frame
+};
+
+class HeadlessHost : public LinuxHost {
+ public:
+  HeadlessHost(std::string lockDirectory, HeadlessOptions options);
+
+  // Selects SDL's dummy video and audio drivers; call before SDL starts.
+  static void SelectDummyDrivers();
+
+  uint32_t Ticks() override { return m_now; }
+  void Delay(uint32_t ms) override { m_now += ms; }
+  void BeginFrame() override;
+  void FramePresented() override;
+
+  int32_t Frame() const { return m_frame; }
+
+ private:
+  void Inject(const ScriptEvent& event);
+
+  HeadlessOptions m_options;
+  size_t m_next = 0;
+  int32_t m_frame = 0;
+  uint32_t m_now = 0;
+};
