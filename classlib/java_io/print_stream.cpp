@@ -102,7 +102,7 @@ MayThrow<void> java_io_PrintStream::print_String(String* s) {
 MayThrow<void> java_io_PrintStream::print_boolean(bool b) {
   LocalRoots<1> roots;
   roots[0] = this;
-  return print_String(LibraryStringConstant(b ? kConstTrue : kConstFalse));
+  return print_String(LibraryStringConstant(b ? kStr_TrueText : kStr_FalseText));
 }
 
 MayThrow<void> java_io_PrintStream::print_int(int32_t i) {

@@ -16,10 +16,6 @@ class String;
 class java_io_PrintStream : public java_io_OutputStream {
  public:
   static constexpr int16_t kClassIndex = k_java_io_PrintStream;
-  // String constants of print(boolean).
-  static constexpr int32_t kConstTrue = 272;
-  static constexpr int32_t kConstFalse = 273;
-
   static void RegisterFields(java_io_PrintStream* object);
 
   void _init_(java_io_OutputStream* wrapped) { out = wrapped; }

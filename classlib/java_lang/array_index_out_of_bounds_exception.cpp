@@ -14,7 +14,7 @@ void java_lang_ArrayIndexOutOfBoundsException::_init_int(int32_t index) {
   if (!sb) return;
   roots[1] = sb;
   sb->_init_();
-  sb->append_String(LibraryStringConstant(kConstArrayIndexPrefix));
+  sb->append_String(LibraryStringConstant(kStr_ArrayIndexOutOfRange));
   sb->append_int(index);
   message = sb->toString();
 }

@@ -1,6 +1,5 @@
 #include "classlib/java_lang/boolean.h"
 
-#include "classlib/java_lang/java_lang_constants.h"
 #include "classlib/java_util/string_constant_lookup.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/new_object.h"
@@ -11,7 +10,7 @@ bool java_lang_Boolean::equals(Object* other) {
 }
 
 String* java_lang_Boolean::toString() {
-  return LibraryStringConstant(value != 0 ? kConstTrueText : kConstFalseText);
+  return LibraryStringConstant(value != 0 ? kStr_TrueText : kStr_FalseText);
 }
 
 java_lang_Boolean* NewBoolean(int32_t b) {

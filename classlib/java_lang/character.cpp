@@ -1,9 +1,8 @@
 #include "classlib/java_lang/character.h"
 
 #include "classlib/java_lang/default_case_converter.h"
-#include "classlib/java_lang/java_lang_constants.h"
-#include "classlib/java_lang/system.h"
 #include "classlib/java_util/string_constant_lookup.h"
+#include "classlib/java_lang/system.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/string_object.h"
 
@@ -16,8 +15,8 @@ using Rules = com_sun_cldc_i18n_uclc_DefaultCaseConverter;
 void LookUpCaseConverter() {
   java_lang_Character_Statics* statics = BoundStatics<java_lang_Character_Statics>::Peek();
   if (statics && statics->caseConverter) return;
-  String* name = java_lang_SystemClass::getProperty(LibraryStringConstant(kConstCaseConverterProperty));
-  if (!name) name = LibraryStringConstant(kConstCaseConverterClass);
+  String* name = java_lang_SystemClass::getProperty(LibraryStringConstant(kStr_CaseConverterProperty));
+  if (!name) name = LibraryStringConstant(kStr_CaseConverterFallback);
   if (name) FindClassDescriptorByName(name->Units(), name->length());
   if (statics) statics->caseConverter = nullptr;
 }

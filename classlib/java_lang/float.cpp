@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "classlib/java_lang/java_lang_constants.h"
 #include "classlib/java_util/string_constant_lookup.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/java_math.h"
@@ -24,7 +23,7 @@ bool java_lang_Float::equals(Object* other) {
          floatToIntBits(static_cast<java_lang_Float*>(other)->value) == floatToIntBits(value);
 }
 
-String* java_lang_Float::toString() { return LibraryStringConstant(kConstFloatText); }
+String* java_lang_Float::toString() { return LibraryStringConstant(kStr_FloatText); }
 
 int32_t java_lang_Float::floatToIntBits(float f) {
   if (f != f) return kCanonicalNaNBits;

@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "classlib/java_io/console_output_stream.h"
-#include "classlib/java_lang/java_lang_constants.h"
-#include "classlib/java_util/hashtable_shell.h"
 #include "classlib/java_util/string_constant_lookup.h"
+#include "classlib/java_util/hashtable_shell.h"
 #include "platform/natives/system_natives.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/exception.h"
@@ -58,8 +57,8 @@ void java_lang_SystemClass::StaticInit() {
   statics->err = statics->out;
   statics->properties = NewHashtable(java_util_Hashtable::kDefaultCapacity);
   if (statics->properties) {
-    String* key = LibraryStringConstant(kConstSystemPropertyKey);
-    String* value = LibraryStringConstant(kConstSystemPropertyValue);
+    String* key = LibraryStringConstant(kStr_SystemPropertyKey);
+    String* value = LibraryStringConstant(kStr_SystemPropertyValue);
     statics->properties->put(key, value);
   }
   SetStackTracePrinter(&PrintTraceOnErrorStream);

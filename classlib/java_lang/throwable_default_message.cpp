@@ -9,5 +9,5 @@ void java_lang_Throwable::_init_() {
   // The look-up may allocate (a missing constant gives a new empty String).
   LocalRoots<1> roots;
   roots[0] = this;
-  _init_(LibraryStringConstant(kConstDefaultMessage));
+  _init_(LibraryStringConstant(kStr_Empty));
 }

@@ -42,7 +42,7 @@ int32_t java_util_Random::nextInt() { return next(32); }
 MayThrow<int32_t> java_util_Random::nextInt(int32_t n) {
   RT_ENTRY();
   if (n <= 0) {
-    ThrowIllegalArgument(kConstBoundNotPositive);
+    ThrowIllegalArgument(kStr_RandomBoundNotPositive);
     return kThrown;
   }
   if ((n & NegInt32(n)) == n) {

@@ -6,13 +6,9 @@
 
 #include <cstdint>
 
-class String;
+#include "string_constant_names.h"  // generated: the kStr_ index of every named constant
 
-// The constants the library names.
-constexpr int32_t kConstDefaultMessage = 4;        // message of an exception's ()
-constexpr int32_t kConstNegativeCapacity = 225;    // Vector(initialCapacity < 0)
-constexpr int32_t kConstBoundNotPositive = 241;    // Random.nextInt(n <= 0)
-constexpr int32_t kConstArrayIndexPrefix = 263;    // ArrayIndexOutOfBoundsException(int)
+class String;
 
 // Answers constant `index`, or null when the table has no such entry.
 using StringConstantLookup = String* (*)(int32_t index);

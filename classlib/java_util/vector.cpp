@@ -25,7 +25,7 @@ void java_util_Vector::RegisterFields(java_util_Vector* v) {
 MayThrow<void> java_util_Vector::_init_int_int(int32_t initialCapacity, int32_t increment) {
   RT_ENTRY();
   if (initialCapacity < 0) {
-    ThrowIllegalArgument(kConstNegativeCapacity);
+    ThrowIllegalArgument(kStr_VectorNegativeCapacity);
     return kThrown;
   }
   Init(initialCapacity, increment);

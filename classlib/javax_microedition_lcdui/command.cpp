@@ -25,7 +25,7 @@ MayThrow<void> Command::_init_String_String_int_int(String* shortLabel, String* 
                                                     int32_t priorityValue) {
   RT_ENTRY();
   if (type < kFirstType || type > kLastType) {
-    ThrowIllegalArgument(kConstDefaultMessage);
+    ThrowIllegalArgument(kStr_Empty);
     return kThrown;
   }
   commandType = type;

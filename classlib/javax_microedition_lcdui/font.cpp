@@ -55,7 +55,7 @@ Font* Font::getDefaultFont() {
 MayThrow<Font*> Font::getFont_int(int32_t specifier) {
   RT_ENTRY();
   if (specifier == 0 || specifier == 1) return getDefaultFont();
-  ThrowIllegalArgument(kConstDefaultMessage);
+  ThrowIllegalArgument(kStr_Empty);
   return kThrown;
 }
 

@@ -21,7 +21,7 @@ ThrownResult ThrowBadPosition(int32_t index) {
   roots[0] = sb;
   if (!sb) return kThrown;  // the heap has reported it
   sb->_init_();
-  String* prefix = LibraryStringConstant(kConstDefaultMessage);
+  String* prefix = LibraryStringConstant(kStr_Empty);
   roots[1] = prefix;
   sb->append_String(prefix);
   sb->append_int(index);

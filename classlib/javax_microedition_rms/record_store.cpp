@@ -73,11 +73,11 @@ ThrownResult ThrowWithConstant(int32_t constantIndex) {
 }
 
 ThrownResult ThrowWriteFailed() {
-  return ThrowWithConstant<javax_microedition_rms_RecordStoreException>(kConstRecordStoreWriteFailed);
+  return ThrowWithConstant<javax_microedition_rms_RecordStoreException>(kStr_RecordStoreWriteFailed);
 }
 
 ThrownResult ThrowStoreFull() {
-  return ThrowWithConstant<javax_microedition_rms_RecordStoreFullException>(kConstRecordStoreFull);
+  return ThrowWithConstant<javax_microedition_rms_RecordStoreFullException>(kStr_RecordStoreFull);
 }
 
 // The parts one after another as a new String (a null part reads "null", as
@@ -100,9 +100,9 @@ String* RecordStoreFileName(String* name) {
   roots[0] = name;
   String* folder = GetInstallDirectory();
   roots[1] = folder;
-  String* prefix = LibraryStringConstant(kConstRecordFilePrefix);
+  String* prefix = LibraryStringConstant(kStr_RecordFilePrefix);
   roots[2] = prefix;
-  String* suffix = LibraryStringConstant(kConstRecordFileSuffix);
+  String* suffix = LibraryStringConstant(kStr_RecordFileSuffix);
   roots[3] = suffix;
   String* path = Join({folder, prefix, name, suffix});
   roots[4] = path;
@@ -118,11 +118,11 @@ String* RecordStoreFileName(String* name) {
 String* RecordFileName(String* storePath, int32_t id) {
   LocalRoots<4> roots;
   roots[0] = storePath;
-  String* separator = LibraryStringConstant(kConstRecordIdSeparator);
+  String* separator = LibraryStringConstant(kStr_RecordIdSeparator);
   roots[1] = separator;
   String* digits = String::valueOf_int(id);
   roots[2] = digits;
-  String* suffix = LibraryStringConstant(kConstRecordFileSuffix);
+  String* suffix = LibraryStringConstant(kStr_RecordFileSuffix);
   roots[3] = suffix;
   return Join({storePath, separator, digits, suffix});
 }
@@ -199,7 +199,7 @@ MayThrow<RecordStore*> RecordStore::openRecordStore(String* name, bool createIfN
   RT_ENTRY();
   LocalRoots<2> roots;
   roots[0] = name;
-  String* vendor = LibraryStringConstant(kConstDefaultMessage);
+  String* vendor = LibraryStringConstant(kStr_Empty);
   roots[1] = vendor;
   return Open(name, vendor, vendor, createIfNecessary);
 }
@@ -282,9 +282,9 @@ ObjectArray* RecordStore::listRecordStores() {
   roots[0] = folder;
   javax_microedition_io_File* dir = NewFile(folder);
   roots[1] = dir;
-  String* prefix = LibraryStringConstant(kConstRecordFilePrefix);
+  String* prefix = LibraryStringConstant(kStr_RecordFilePrefix);
   roots[2] = prefix;
-  String* suffix = LibraryStringConstant(kConstRecordFileSuffix);
+  String* suffix = LibraryStringConstant(kStr_RecordFileSuffix);
   roots[3] = suffix;
   if (!dir || !prefix || !suffix) return nullptr;
   ObjectArray* files = dir->list(prefix, suffix);

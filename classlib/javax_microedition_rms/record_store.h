@@ -44,13 +44,6 @@ class javax_microedition_rms_RecordComparator;
 class javax_microedition_rms_RecordEnumerationImpl;
 class javax_microedition_rms_RecordFilter;
 
-// The string constants the record stores name.
-constexpr int32_t kConstRecordStoreFull = 105;
-constexpr int32_t kConstRecordFilePrefix = 106;
-constexpr int32_t kConstRecordFileSuffix = 107;
-constexpr int32_t kConstRecordStoreWriteFailed = 108;
-constexpr int32_t kConstRecordIdSeparator = 109;
-
 class javax_microedition_rms_RecordStore : public Object {
  public:
   static constexpr int16_t kClassIndex = k_javax_microedition_rms_RecordStore;

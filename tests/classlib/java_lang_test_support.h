@@ -10,7 +10,7 @@
 
 #include "classlib/java_lang/boolean.h"
 #include "classlib/java_lang/character.h"
-#include "classlib/java_lang/java_lang_constants.h"
+#include "classlib/java_util/string_constant_lookup.h"
 #include "classlib/java_lang/runtime.h"
 #include "classlib/java_lang/string_decoder.h"
 #include "classlib/java_lang/system.h"
@@ -33,15 +33,15 @@ using managed_test::Str;
 using managed_test::Text;
 
 inline constexpr constant_table_test::ConstantText kConstantTexts[] = {
-    {kConstDefaultMessage, u"default message"},
-    {kConstArrayIndexPrefix, u"array index out of range: "},
-    {kConstSystemPropertyKey, u"microedition.platform"},
-    {kConstSystemPropertyValue, u"thornveil-linux"},
-    {kConstFloatText, u"float"},
-    {kConstCaseConverterProperty, u"test.caseconverter"},
-    {kConstCaseConverterClass, u"com_sun_cldc_i18n_uclc_DefaultCaseConverter"},
-    {kConstTrueText, u"true"},
-    {kConstFalseText, u"false"},
+    {kStr_Empty, u"default message"},
+    {kStr_ArrayIndexOutOfRange, u"array index out of range: "},
+    {kStr_SystemPropertyKey, u"microedition.platform"},
+    {kStr_SystemPropertyValue, u"thornveil-linux"},
+    {kStr_FloatText, u"float"},
+    {kStr_CaseConverterProperty, u"test.caseconverter"},
+    {kStr_CaseConverterFallback, u"com_sun_cldc_i18n_uclc_DefaultCaseConverter"},
+    {kStr_TrueText, u"true"},
+    {kStr_FalseText, u"false"},
 };
 
 // Every statics struct of java.lang, as the static storage block holds them.

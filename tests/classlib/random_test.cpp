@@ -124,7 +124,7 @@ TEST_F(RandomTest, NonPositiveBoundThrowsAndDrawsNothing) {
     java_lang_Throwable* e = Caught();
     EXPECT_EQ(Describe(e), Thrown(k_java_lang_IllegalArgumentException, "bound must be positive"))
         << n;
-    EXPECT_EQ(e->message, Constant(kConstBoundNotPositive));
+    EXPECT_EQ(e->message, Constant(kStr_RandomBoundNotPositive));
     EXPECT_EQ(r->seedLow, 0xDEECE66Du) << n;
     EXPECT_EQ(r->seedHigh, 0x5u) << n;
   }

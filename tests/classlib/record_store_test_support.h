@@ -46,13 +46,13 @@ struct ConstantText {
   const char* text;
 };
 inline constexpr ConstantText kConstantTexts[] = {
-    {kConstDefaultMessage, "<c4>"},
-    {kConstRecordStoreFull, "record store full"},
-    {kConstRecordFilePrefix, "rms_"},
-    {kConstRecordFileSuffix, ".db"},
-    {kConstRecordStoreWriteFailed, "record store could not be written"},
-    {kConstRecordIdSeparator, "_"},
-    {kConstArrayIndexPrefix, "array index out of range: "},
+    {kStr_Empty, "<c4>"},
+    {kStr_RecordStoreFull, "record store full"},
+    {kStr_RecordFilePrefix, "rms_"},
+    {kStr_RecordFileSuffix, ".db"},
+    {kStr_RecordStoreWriteFailed, "record store could not be written"},
+    {kStr_RecordIdSeparator, "_"},
+    {kStr_ArrayIndexOutOfRange, "array index out of range: "},
 };
 
 inline String* Constants(int32_t index) {

@@ -49,7 +49,7 @@ TEST_F(StackTest, PushPeekSearchAndPopInOrder) {
   EXPECT_EQ(Value(s->pop()), nullptr);
   java_lang_Throwable* e = Caught();
   EXPECT_EQ(Describe(e), Thrown(k_java_util_EmptyStackException, "default message"));
-  EXPECT_EQ(e->message, Constant(kConstDefaultMessage));
+  EXPECT_EQ(e->message, Constant(kStr_Empty));
 }
 
 TEST_F(StackTest, EmptyStackThrowsFromPeekAndPopAndStaysEmpty) {

@@ -53,11 +53,11 @@ TEST_F(SystemTest, StaticInitialiserMakesOneDiscardingStreamForOutAndErr) {
 TEST_F(SystemTest, GetPropertyAnswers) {
   java_lang_SystemClass::StaticInit();
   EXPECT_EQ(statics.system.properties->size(), 1);
-  EXPECT_EQ(java_lang_SystemClass::getProperty(Constant(kConstSystemPropertyKey)),
-            Constant(kConstSystemPropertyValue));
+  EXPECT_EQ(java_lang_SystemClass::getProperty(Constant(kStr_SystemPropertyKey)),
+            Constant(kStr_SystemPropertyValue));
   // Any String with the key's text finds it.
   EXPECT_EQ(java_lang_SystemClass::getProperty(Str(u"microedition.platform")),
-            Constant(kConstSystemPropertyValue));
+            Constant(kStr_SystemPropertyValue));
 
   String* first = java_lang_SystemClass::getProperty(Str(u"microedition.media.version"));
   String* second = java_lang_SystemClass::getProperty(Str(u"microedition.media.version"));
@@ -76,7 +76,7 @@ TEST_F(SystemTest, GetPropertyAnswers) {
 }
 
 TEST_F(SystemTest, GetPropertyBeforeTheStaticInitialiserFindsOnlyTheMediaVersion) {
-  EXPECT_EQ(java_lang_SystemClass::getProperty(Constant(kConstSystemPropertyKey)), nullptr);
+  EXPECT_EQ(java_lang_SystemClass::getProperty(Constant(kStr_SystemPropertyKey)), nullptr);
   EXPECT_EQ(Text(java_lang_SystemClass::getProperty(Str(u"microedition.media.version"))), u"1.0");
 }
 

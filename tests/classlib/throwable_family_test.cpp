@@ -127,7 +127,7 @@ TEST_F(ThrowableFamilyTest, TheFamilyIsEveryRegistryClassBelowThrowable) {
 }
 
 TEST_F(ThrowableFamilyTest, ConstructorsSetTheMessageAndNoTrace) {
-  String* defaultMessage = Constant(kConstDefaultMessage);
+  String* defaultMessage = Constant(kStr_Empty);
   for (const Member& m : Family()) {
     SCOPED_TRACE(m.name);
     java_lang_Throwable* bare = m.makeDefault();

@@ -25,10 +25,10 @@ using managed_test::Thrown;
 using managed_test::Value;
 
 inline constexpr constant_table_test::ConstantText kConstantTexts[] = {
-    {kConstDefaultMessage, u"default message"},
-    {kConstNegativeCapacity, u"negative capacity"},
-    {kConstBoundNotPositive, u"bound must be positive"},
-    {kConstArrayIndexPrefix, u"array index out of range: "},
+    {kStr_Empty, u"default message"},
+    {kStr_VectorNegativeCapacity, u"negative capacity"},
+    {kStr_RandomBoundNotPositive, u"bound must be positive"},
+    {kStr_ArrayIndexOutOfRange, u"array index out of range: "},
 };
 
 class UtilTest : public constant_table_test::ConstantTableTest {

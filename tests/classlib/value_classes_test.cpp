@@ -113,7 +113,7 @@ TEST_F(CharacterTest, StaticOperationsApplyTheDefaultRules) {
   EXPECT_EQ(statics.character.caseConverter, nullptr);
 
   // A converter named by the property is looked up and dropped all the same.
-  String* key = Constant(kConstCaseConverterProperty);
+  String* key = Constant(kStr_CaseConverterProperty);
   String* name = Str(u"java.lang.Integer");
   statics.system.properties->put(key, name);
   EXPECT_EQ(java_lang_Character::toUpperCase(u'q'), u'Q');
@@ -179,8 +179,8 @@ TEST_F(BooleanTest, ValueTextHashAndEquality) {
   EXPECT_EQ(no->hashCode(), 0);
   // The constants themselves, through the method table.
   Object* asObject = yes;
-  EXPECT_EQ(asObject->toString(), Constant(kConstTrueText));
-  EXPECT_EQ(no->toString(), Constant(kConstFalseText));
+  EXPECT_EQ(asObject->toString(), Constant(kStr_TrueText));
+  EXPECT_EQ(no->toString(), Constant(kStr_FalseText));
 }
 
 TEST_F(BooleanTest, StaticInitialiserWithoutStaticsIsReported) {
@@ -257,7 +257,7 @@ TEST_F(FloatTest, EqualityAndHashGoByTheBits) {
   EXPECT_EQ(nan->hashCode(), otherNaN->hashCode());
   EXPECT_FALSE(half->equals(integer));
   EXPECT_FALSE(half->equals(nullptr));
-  EXPECT_EQ(half->toString(), Constant(kConstFloatText));
+  EXPECT_EQ(half->toString(), Constant(kStr_FloatText));
 }
 
 // ---- Class.forName / getName ---------------------------------------------

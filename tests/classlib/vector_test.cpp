@@ -116,7 +116,7 @@ TEST_F(VectorTest, NegativeInitialCapacityThrowsAndLeavesAnEmptyVector) {
   Done(v->_init_int(-1));
   java_lang_Throwable* e = Caught();
   EXPECT_EQ(Describe(e), Thrown(k_java_lang_IllegalArgumentException, "negative capacity"));
-  EXPECT_EQ(e->message, Constant(kConstNegativeCapacity));
+  EXPECT_EQ(e->message, Constant(kStr_VectorNegativeCapacity));
   EXPECT_EQ(v->elementData, nullptr);
   EXPECT_EQ(v->capacity(), 0);
   EXPECT_EQ(v->size(), 0);

@@ -1,51 +1,10 @@
 #include "tools/archive_builder/archive_builder.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <system_error>
-
 #include "tools/archive_builder/archive_validator.h"
 #include "tools/archive_builder/archive_writer.h"
 #include "tools/archive_builder/content_text.h"
 #include "tools/archive_builder/manifest.h"
-
-namespace {
-
-bool SameContents(const std::filesystem::path& path, const uint8_t* data, size_t length) {
-  std::vector<uint8_t> existing;
-  std::string ignored;
-  return ReadFileBytes(path, &existing, &ignored) && existing.size() == length &&
-         std::equal(existing.begin(), existing.end(), data);
-}
-
-bool WriteIfChanged(const std::filesystem::path& path, const uint8_t* data, size_t length,
-                    Diagnostics* diagnostics) {
-  if (SameContents(path, data, length)) return true;
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
-    out.flush();
-    if (!out) {
-      diagnostics->Error(temporary.string(), "cannot be written");
-      std::filesystem::remove(temporary, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    diagnostics->Error(path.string(), "cannot be replaced: %s", ec.message().c_str());
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "tools/archive_builder/output_file.h"
 
 bool BuildArchive(const std::filesystem::path& contentDir, BuildResult* result,
                   Diagnostics* diagnostics) {
@@ -78,7 +37,7 @@ bool BuildArchive(const std::filesystem::path& contentDir, BuildResult* result,
     ArchiveInput input;
     input.name = AsciiUnits(entry.name);
     input.where = entry.where;
-    FormatWriteContext context{&entry, contentDir, diagnostics, &result->generated};
+    FormatWriteContext context{&entry, contentDir, diagnostics};
     if (format->write(context, &input.data)) inputs.push_back(std::move(input));
   }
   if (diagnostics->errorCount() != errorsBefore) return false;
@@ -88,14 +47,7 @@ bool BuildArchive(const std::filesystem::path& contentDir, BuildResult* result,
 }
 
 bool WriteBuildOutputs(const BuildResult& result, const std::filesystem::path& archivePath,
-                       const std::filesystem::path& generatedDir, Diagnostics* diagnostics) {
-  bool ok = WriteIfChanged(archivePath, result.archive.data(), result.archive.size(),
-                           diagnostics);
-  if (generatedDir.empty()) return ok;
-  for (const auto& [name, contents] : result.generated) {
-    ok = WriteIfChanged(generatedDir / name, reinterpret_cast<const uint8_t*>(contents.data()),
-                        contents.size(), diagnostics) &&
-         ok;
-  }
-  return ok;
+                       Diagnostics* diagnostics) {
+  return WriteFileIfChanged(archivePath, result.archive.data(), result.archive.size(),
+                            diagnostics);
 }

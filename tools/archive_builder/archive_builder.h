@@ -1,6 +1,7 @@
 #pragma once
-// The builder: content/manifest.txt and the sources it names become data.bar
-// and the generated headers. The command-line tool is a thin shell over this.
+// The builder: content/manifest.txt and the sources it names become data.bar.
+// The command-line tool is a thin shell over this; the headers of named
+// numbers come from barnames (name_headers.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +14,6 @@ constexpr const char* kManifestName = "manifest.txt";
 
 struct BuildResult {
   std::vector<uint8_t> archive;
-  GeneratedFiles generated;  // file name -> contents
 };
 
 // Writes every manifest entry with its format, lays out the archive and
@@ -22,9 +22,7 @@ struct BuildResult {
 bool BuildArchive(const std::filesystem::path& contentDir, BuildResult* result,
                   Diagnostics* diagnostics);
 
-// Writes the archive and the generated files, each only when its bytes
-// differ from what is there, so that an unchanged header rebuilds nothing.
-// A file is replaced through a temporary file and a rename, never torn. An
-// empty `generatedDir` leaves the generated files unwritten.
+// Writes the archive only when its bytes differ from what is there, through a
+// temporary file and a rename, never torn.
 bool WriteBuildOutputs(const BuildResult& result, const std::filesystem::path& archivePath,
-                       const std::filesystem::path& generatedDir, Diagnostics* diagnostics);
+                       Diagnostics* diagnostics);

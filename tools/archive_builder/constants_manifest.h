@@ -1,7 +1,7 @@
 #pragma once
 // content/constants.txt: the one manifest of the string-constant table. It
-// gives "/constants.bin" and the generated header of named indexes. One
-// constant a line:
+// gives "/constants.bin" (barbuild) and the generated header of named indexes
+// (barnames). One constant a line:
 //
 //   INDEX  NAME  "TEXT"
 //

@@ -15,12 +15,12 @@ struct FixedText {
   const char* role;
 };
 constexpr FixedText kFixedTexts[] = {
-    {4, u"", "the empty text that stands in for every missing text"},
-    {31, u"\n", "the line break that text layout splits on"},
-    {32, u"UTF-8", "the encoding of text packs and content types"},
-    {110, u"/", "both the text-pack prefix and the page-counter separator"},
-    {272, u"true", "the text of true"},
-    {273, u"false", "the text of false"},
+    {kStr_Empty, u"", "the empty text that stands in for every missing text"},
+    {kStr_LineBreak, u"\n", "the line break that text layout splits on"},
+    {kStr_TextEncoding, u"UTF-8", "the encoding of text packs and content types"},
+    {kStr_TextPackPrefix, u"/", "both the text-pack prefix and the page-counter separator"},
+    {kStr_TrueText, u"true", "the text of true"},
+    {kStr_FalseText, u"false", "the text of false"},
 };
 
 // Constants with one role each, over a range of indexes.
@@ -32,44 +32,60 @@ struct Role {
 
 // Names the game opens in the archive.
 constexpr Role kArchiveNames[] = {
-    {3, 3, "promotion pack"},       {116, 116, "text pack of language 0"},
-    {140, 140, "font pack"},        {145, 145, "image pack"},
-    {148, 148, "UI pack"},          {150, 150, "level sprite pack"},
-    {156, 156, "tile-set pack"},    {164, 164, "character sprite pack"},
-    {174, 174, "sound pack"},       {201, 201, "trigonometry pack"},
-    {213, 221, "level pack"},       {222, 224, "module-mapping pack"},
+    {kStr_PromoPackName, kStr_PromoPackName, "promotion pack"},
+    {kStr_LanguageCode0, kStr_LanguageCode0, "text pack of language 0"},
+    {kStr_FontPackName, kStr_FontPackName, "font pack"},
+    {kStr_ImagePackName, kStr_ImagePackName, "image pack"},
+    {kStr_UiPackName, kStr_UiPackName, "UI pack"},
+    {kStr_LevelSpritePackName, kStr_LevelSpritePackName, "level sprite pack"},
+    {kStr_TileSetPackName, kStr_TileSetPackName, "tile-set pack"},
+    {kStr_CharacterPackName, kStr_CharacterPackName, "character sprite pack"},
+    {kStr_SoundPackName, kStr_SoundPackName, "sound pack"},
+    {kStr_TrigPackName, kStr_TrigPackName, "trigonometry pack"},
+    {kStr_LevelPack0, kStr_LevelPack8, "level pack"},
+    {kStr_ModuleMapPack0, kStr_ModuleMapPack2, "module-mapping pack"},
 };
 
 // Parts of record-store file names in the save folder.
 constexpr Role kFileNameParts[] = {
-    {34, 34, "promotion record store name"}, {106, 106, "record file prefix"},
-    {107, 107, "record file suffix"},        {109, 109, "record id separator"},
-    {178, 178, "saved-game record store name"},
+    {kStr_PromoStoreName, kStr_PromoStoreName, "promotion record store name"},
+    {kStr_RecordFilePrefix, kStr_RecordFilePrefix, "record file prefix"},
+    {kStr_RecordFileSuffix, kStr_RecordFileSuffix, "record file suffix"},
+    {kStr_RecordIdSeparator, kStr_RecordIdSeparator, "record id separator"},
+    {kStr_SaveStoreName, kStr_SaveStoreName, "saved-game record store name"},
 };
 
 // Keys the game looks up in app.jad.
 constexpr Role kPropertyKeys[] = {
-    {17, 17, "link template property"},  {22, 22, "link pattern property"},
-    {23, 23, "item links property"},     {24, 24, "base link property"},
-    {25, 25, "promotion page text property"}, {28, 29, "list links property"},
-    {202, 202, "palette variant property"},   {210, 210, "version property"},
+    {kStr_PropLinkTemplate, kStr_PropLinkTemplate, "link template property"},
+    {kStr_PropLinkPattern, kStr_PropLinkPattern, "link pattern property"},
+    {kStr_PropItemLinks, kStr_PropItemLinks, "item links property"},
+    {kStr_PropBaseLink, kStr_PropBaseLink, "base link property"},
+    {kStr_PropPageText, kStr_PropPageText, "promotion page text property"},
+    {kStr_PropListALinks, kStr_PropListBLinks, "list links property"},
+    {kStr_PropPaletteVariant, kStr_PropPaletteVariant, "palette variant property"},
+    {kStr_PropVersion, kStr_PropVersion, "version property"},
 };
 // Of those, the ones read on the way to the main menu.
-constexpr int32_t kRequiredPropertyKeys[] = {202, 210};
-// Link properties handed to the browser launcher, and the placeholder (c13)
-// that the pattern must hold.
-constexpr int32_t kLinkProperties[] = {22, 24};
-constexpr int32_t kLinkPatternProperty = 22;
-constexpr int32_t kLinkPlaceholder = 13;
+constexpr int32_t kRequiredPropertyKeys[] = {kStr_PropPaletteVariant, kStr_PropVersion};
+// Link properties handed to the browser launcher, and the placeholder that the
+// pattern must hold.
+constexpr int32_t kLinkProperties[] = {kStr_PropLinkPattern, kStr_PropBaseLink};
+constexpr int32_t kLinkPatternProperty = kStr_PropLinkPattern;
+constexpr int32_t kLinkPlaceholder = kStr_LinkPlaceholder;
 
 // Link-template markers compared with upper-cased texts.
-constexpr Role kUpperCaseMarkers[] = {{7, 8, "link marker compared in upper case"}};
+constexpr Role kUpperCaseMarkers[] = {
+    {kStr_LinkNone, kStr_LinkNull, "link marker compared in upper case"}};
 constexpr Role kNonEmptyTexts[] = {
-    {9, 9, "unusable-link marker"},   {11, 11, "link entry separator"},
-    {13, 13, "link placeholder"},     {33, 33, "link setup marker"},
+    {kStr_LinkDash, kStr_LinkDash, "unusable-link marker"},
+    {kStr_LinkEntrySeparator, kStr_LinkEntrySeparator, "link entry separator"},
+    {kStr_LinkPlaceholder, kStr_LinkPlaceholder, "link placeholder"},
+    {kStr_LinkSetupMarker, kStr_LinkSetupMarker, "link setup marker"},
 };
-constexpr int32_t kOneUnitTexts[] = {10};  // the link key separator
-constexpr int32_t kClassNameText = 2;      // class the promotion pack is opened through
+constexpr int32_t kOneUnitTexts[] = {kStr_LinkKeySeparator};
+// The class the promotion pack is opened through.
+constexpr int32_t kClassNameText = kStr_PromoClassName;
 
 bool IsFileNameUnit(char16_t unit) {
   return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "classlib/property_file.h"
+#include "string_constant_names.h"
 #include "tools/archive_builder/diagnostics.h"
 
-// The highest constant index the code reads is 278.
-constexpr int32_t kMinimumStringConstants = 279;
+// The program reads every constant of the manifest it was built with.
+constexpr int32_t kMinimumStringConstants = kStringConstantCount;
 // Entry count of the archive index: a signed 16-bit number.
 constexpr int32_t kMaxArchiveEntries = 32767;
 // The browser launcher's command-line buffer holds 200 units with its end.

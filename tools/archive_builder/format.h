@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +13,10 @@
 #include "tools/archive_builder/diagnostics.h"
 #include "tools/archive_builder/manifest.h"
 
-// Source files the build generates beside the archive, by file name.
-using GeneratedFiles = std::map<std::string, std::string>;
-
 struct FormatWriteContext {
   const ManifestEntry* entry;
   std::filesystem::path contentDir;
   Diagnostics* diagnostics;
-  GeneratedFiles* generated;
 };
 
 struct FormatCheckContext {

@@ -1,7 +1,6 @@
-// barbuild: builds data.bar and the generated headers from content/, or
-// checks an existing archive.
+// barbuild: builds data.bar from content/, or checks an existing archive.
 //
-//   barbuild --content DIR --archive FILE [--generated DIR]
+//   barbuild --content DIR --archive FILE
 //   barbuild --validate FILE
 
 #include <cstdio>
@@ -19,7 +18,7 @@ constexpr int kExitUsage = 2;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: barbuild --content DIR --archive FILE [--generated DIR]\n"
+               "usage: barbuild --content DIR --archive FILE\n"
                "       barbuild --validate FILE\n");
   return kExitUsage;
 }
@@ -31,19 +30,18 @@ void Print(const Diagnostics& diagnostics) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string content, archive, generated, validate;
+  std::string content, archive, validate;
   for (int i = 1; i < argc; ++i) {
     std::string* target = nullptr;
     if (!std::strcmp(argv[i], "--content")) target = &content;
     else if (!std::strcmp(argv[i], "--archive")) target = &archive;
-    else if (!std::strcmp(argv[i], "--generated")) target = &generated;
     else if (!std::strcmp(argv[i], "--validate")) target = &validate;
     if (!target || i + 1 >= argc) return Usage();
     *target = argv[++i];
   }
   Diagnostics diagnostics;
   if (!validate.empty()) {
-    if (!content.empty() || !archive.empty() || !generated.empty()) return Usage();
+    if (!content.empty() || !archive.empty()) return Usage();
     bool ok = ValidateArchiveFile(validate, &diagnostics);
     Print(diagnostics);
     if (ok) std::printf("%s: valid\n", validate.c_str());
@@ -52,7 +50,7 @@ int main(int argc, char** argv) {
   if (content.empty() || archive.empty()) return Usage();
   BuildResult result;
   bool ok = BuildArchive(content, &result, &diagnostics) &&
-            WriteBuildOutputs(result, archive, generated, &diagnostics);
+            WriteBuildOutputs(result, archive, &diagnostics);
   Print(diagnostics);
   return ok ? kExitOk : kExitFailed;
 }

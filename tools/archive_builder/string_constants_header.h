@@ -6,7 +6,7 @@
 
 #include "tools/archive_builder/constants_manifest.h"
 
-constexpr const char* kStringConstantsHeaderName = "string_constants.h";
+constexpr const char* kStringConstantsHeaderName = "string_constant_names.h";
 
 // `sourceName` is named in the header's first line as the file to edit.
 std::string GenerateStringConstantsHeader(const ConstantTable& table,

@@ -1,4 +1,4 @@
-// "/constants.bin" from content/constants.txt, and the header of named indexes.
+// "/constants.bin" from content/constants.txt.
 
 #include "runtime/constants_file.h"
 #include "runtime/modified_utf8.h"
@@ -6,7 +6,6 @@
 #include "tools/archive_builder/content_rules.h"
 #include "tools/archive_builder/content_text.h"
 #include "tools/archive_builder/format.h"
-#include "tools/archive_builder/string_constants_header.h"
 
 namespace {
 
@@ -39,8 +38,6 @@ bool Write(const FormatWriteContext& context, std::vector<uint8_t>* data) {
   for (const std::u16string& constant : table.texts) {
     Mutf8AppendPrefixed(constant, data);  // lengths were checked above
   }
-  (*context.generated)[kStringConstantsHeaderName] =
-      GenerateStringConstantsHeader(table, "content/" + context.entry->arguments[0]);
   return true;
 }
 
