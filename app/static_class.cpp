@@ -4,9 +4,9 @@
 
 #include "classlib/java_io/read_stream_fully.h"
 #include "classlib/java_util/random.h"
-#include "classlib/java_util/string_constant_lookup.h"
 #include "classlib/javax_microedition_io/get_resource_as_stream.h"
 #include "classlib/javax_microedition_io/resource_input_stream.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "platform/natives/file_natives.h"
 #include "platform/natives/render_log.h"
 #include "runtime/array.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "classlib/java_io/throw_new.h"
+#include "classlib/support/throw_new.h"
 #include "runtime/local_roots.h"
 #include "runtime/modified_utf8.h"
 #include "runtime/new_object.h"
@@ -16,37 +16,37 @@ void java_io_DataInputStream::RegisterFields(java_io_DataInputStream* object) {
 
 MayThrow<int32_t> java_io_DataInputStream::read(ByteArray* b, int32_t off, int32_t len) {
   RT_ENTRY();
-  if (!in) return ThrowNew<java_lang_NullPointerException>();
+  if (!in) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return in->read(b, off, len);
 }
 
 MayThrow<int32_t> java_io_DataInputStream::read(ByteArray* b) {
   RT_ENTRY();
-  if (!in) return ThrowNew<java_lang_NullPointerException>();
+  if (!in) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return in->read(b);
 }
 
 MayThrow<int32_t> java_io_DataInputStream::read() {
   RT_ENTRY();
-  if (!in) return ThrowNew<java_lang_NullPointerException>();
+  if (!in) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return in->read();
 }
 
 MayThrow<int64_t> java_io_DataInputStream::skip(int64_t n) {
   RT_ENTRY();
-  if (!in) return ThrowNew<java_lang_NullPointerException>();
+  if (!in) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return in->skip(n);
 }
 
 MayThrow<int32_t> java_io_DataInputStream::available() {
   RT_ENTRY();
-  if (!in) return ThrowNew<java_lang_NullPointerException>();
+  if (!in) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return in->available();
 }
 
 MayThrow<void> java_io_DataInputStream::close() {
   RT_ENTRY();
-  if (!in) return ThrowNew<java_lang_NullPointerException>();
+  if (!in) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return in->close();
 }
 
@@ -56,7 +56,7 @@ void java_io_DataInputStream::mark(int32_t readLimit) {
 
 MayThrow<void> java_io_DataInputStream::reset() {
   RT_ENTRY();
-  if (!in) return ThrowNew<java_lang_NullPointerException>();
+  if (!in) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return in->reset();
 }
 
@@ -75,7 +75,7 @@ MayThrow<void> java_io_DataInputStream::readFully(ByteArray* b, int32_t off, int
   while (done < len) {
     int32_t n = 0;
     RT_ASSIGN(n, S_read, read(b, off + done, len - done), kThrown);
-    if (n <= 0) return ThrowNew<java_io_EOFException>();
+    if (n <= 0) return ThrowNew<java_io_EOFException>(nullptr);
     done += n;
   }
   return {};
@@ -101,7 +101,7 @@ MayThrow<int32_t> java_io_DataInputStream::ReadByteOrThrow() {
   enum : int32_t { S_read };
   int32_t value = 0;
   RT_ASSIGN(value, S_read, read(), kThrown);
-  if (value < 0) return ThrowNew<java_io_EOFException>();
+  if (value < 0) return ThrowNew<java_io_EOFException>(nullptr);
   return value;
 }
 
@@ -130,7 +130,7 @@ MayThrow<int32_t> java_io_DataInputStream::readUnsignedShort() {
   int32_t b2 = 0;
   RT_ASSIGN(b1, S_first, read(), kThrown);
   RT_ASSIGN(b2, S_second, read(), kThrown);
-  if (b1 < 0 || b2 < 0) return ThrowNew<java_io_EOFException>();
+  if (b1 < 0 || b2 < 0) return ThrowNew<java_io_EOFException>(nullptr);
   return (b1 << 8) | b2;
 }
 
@@ -157,7 +157,7 @@ MayThrow<int32_t> java_io_DataInputStream::readInt() {
   for (int32_t& value : bytes) RT_ASSIGN(value, S_byte, read(), kThrown);
   uint32_t result = 0;
   for (int32_t value : bytes) {
-    if (value < 0) return ThrowNew<java_io_EOFException>();
+    if (value < 0) return ThrowNew<java_io_EOFException>(nullptr);
     result = (result << 8) | static_cast<uint32_t>(value);
   }
   return static_cast<int32_t>(result);
@@ -192,7 +192,7 @@ MayThrow<String*> java_io_DataInputStream::readUTF() {
   if (length > 0) {
     Mutf8DecodeResult result = Mutf8Decode(bytes->Bytes(), static_cast<size_t>(length),
                                            units.data(), units.size());
-    if (result.status != Mutf8Status::kOk) return ThrowNew<java_io_UTFDataFormatException>();
+    if (result.status != Mutf8Status::kOk) return ThrowNew<java_io_UTFDataFormatException>(nullptr);
     decoded = result.units;
   }
   return NewStringFromUnits(units.data(), static_cast<int32_t>(decoded));

@@ -1,6 +1,6 @@
 #include "classlib/java_io/data_output_stream.h"
 
-#include "classlib/java_io/throw_new.h"
+#include "classlib/support/throw_new.h"
 #include "runtime/local_roots.h"
 #include "runtime/modified_utf8.h"
 #include "runtime/new_object.h"
@@ -14,31 +14,31 @@ void java_io_DataOutputStream::RegisterFields(java_io_DataOutputStream* object) 
 
 MayThrow<void> java_io_DataOutputStream::close() {
   RT_ENTRY();
-  if (!out) return ThrowNew<java_lang_NullPointerException>();
+  if (!out) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return out->close();
 }
 
 MayThrow<void> java_io_DataOutputStream::flush() {
   RT_ENTRY();
-  if (!out) return ThrowNew<java_lang_NullPointerException>();
+  if (!out) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return out->flush();
 }
 
 MayThrow<void> java_io_DataOutputStream::write(int32_t b) {
   RT_ENTRY();
-  if (!out) return ThrowNew<java_lang_NullPointerException>();
+  if (!out) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return out->write(b);
 }
 
 MayThrow<void> java_io_DataOutputStream::write(ByteArray* b, int32_t off, int32_t len) {
   RT_ENTRY();
-  if (!out) return ThrowNew<java_lang_NullPointerException>();
+  if (!out) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return out->write(b, off, len);
 }
 
 MayThrow<void> java_io_DataOutputStream::write(ByteArray* b) {
   RT_ENTRY();
-  if (!out) return ThrowNew<java_lang_NullPointerException>();
+  if (!out) return ThrowNew<java_lang_NullPointerException>(nullptr);
   return out->write(b, 0, b ? b->Length() : 0);
 }
 
@@ -76,7 +76,7 @@ MayThrow<void> java_io_DataOutputStream::writeLong(int64_t v) {
 MayThrow<void> java_io_DataOutputStream::writeChars(String* s) {
   RT_ENTRY();
   enum : int32_t { S_write };
-  if (!s) return ThrowNew<java_lang_NullPointerException>();
+  if (!s) return ThrowNew<java_lang_NullPointerException>(nullptr);
   LocalRoots<1> roots;
   roots[0] = s;
   // Unit by unit through charAt: a write may allocate and move the units.
@@ -89,10 +89,10 @@ MayThrow<void> java_io_DataOutputStream::writeChars(String* s) {
 MayThrow<void> java_io_DataOutputStream::writeUTF(String* s) {
   RT_ENTRY();
   enum : int32_t { S_write };
-  if (!s) return ThrowNew<java_lang_NullPointerException>();
+  if (!s) return ThrowNew<java_lang_NullPointerException>(nullptr);
   size_t units = static_cast<size_t>(s->length());
   size_t length = Mutf8EncodedLength(s->Units(), units);
-  if (length > kMutf8MaxBytes) return ThrowNew<java_io_UTFDataFormatException>();
+  if (length > kMutf8MaxBytes) return ThrowNew<java_io_UTFDataFormatException>(nullptr);
   LocalRoots<2> roots;
   roots[0] = this;
   roots[1] = s;

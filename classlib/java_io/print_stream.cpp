@@ -1,6 +1,6 @@
 #include "classlib/java_io/print_stream.h"
 
-#include "classlib/java_util/string_constant_lookup.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "runtime/local_roots.h"
 #include "runtime/new_object.h"
 #include "runtime/number.h"

@@ -1,6 +1,6 @@
 #include "classlib/java_lang/array_index_out_of_bounds_exception.h"
 
-#include "classlib/java_util/string_constant_lookup.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "runtime/local_roots.h"
 #include "runtime/new_object.h"
 #include "runtime/string_buffer.h"

@@ -1,6 +1,6 @@
 #include "classlib/java_lang/boolean.h"
 
-#include "classlib/java_util/string_constant_lookup.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/new_object.h"
 

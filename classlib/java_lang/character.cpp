@@ -1,8 +1,8 @@
 #include "classlib/java_lang/character.h"
 
 #include "classlib/java_lang/default_case_converter.h"
-#include "classlib/java_util/string_constant_lookup.h"
 #include "classlib/java_lang/system.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/string_object.h"
 

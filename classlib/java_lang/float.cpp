@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "classlib/java_util/string_constant_lookup.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/java_math.h"
 

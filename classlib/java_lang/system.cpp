@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "classlib/java_io/console_output_stream.h"
-#include "classlib/java_util/string_constant_lookup.h"
 #include "classlib/java_util/hashtable_shell.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "platform/natives/system_natives.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/exception.h"

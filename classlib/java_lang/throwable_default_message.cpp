@@ -1,7 +1,7 @@
 // Throwable's ()-constructor, apart from the runtime's part of the class
 // because the default message is a string constant of the library's table.
 
-#include "classlib/java_util/string_constant_lookup.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "runtime/local_roots.h"
 #include "runtime/throwable.h"
 

@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "classlib/java_util/string_constant_lookup.h"
-#include "classlib/java_util/util_throw.h"
+#include "classlib/support/string_constant_lookup.h"
+#include "classlib/support/throw_new.h"
 #include "runtime/java_math.h"
 
 namespace {
@@ -42,8 +42,7 @@ int32_t java_util_Random::nextInt() { return next(32); }
 MayThrow<int32_t> java_util_Random::nextInt(int32_t n) {
   RT_ENTRY();
   if (n <= 0) {
-    ThrowIllegalArgument(kStr_RandomBoundNotPositive);
-    return kThrown;
+    return ThrowNewWithConstant<java_lang_IllegalArgumentException>(kStr_RandomBoundNotPositive);
   }
   if ((n & NegInt32(n)) == n) {
     // A power of two: the top bits, without bias.

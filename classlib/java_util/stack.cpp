@@ -1,6 +1,6 @@
 #include "classlib/java_util/stack.h"
 
-#include "classlib/java_util/util_throw.h"
+#include "classlib/support/throw_new.h"
 
 void java_util_Stack::_init_() { java_util_Vector::_init_(); }
 
@@ -14,8 +14,7 @@ MayThrow<Object*> java_util_Stack::peek() {
   enum : int32_t { S_elementAt };
   const int32_t n = size();
   if (n == 0) {
-    ThrowEmptyStack();
-    return kThrown;
+    return ThrowEmptyStack();
   }
   Object* top = nullptr;
   RT_ASSIGN(top, S_elementAt, elementAt(n - 1), kThrown);

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "classlib/java_util/string_constant_lookup.h"
-#include "classlib/java_util/util_throw.h"
+#include "classlib/support/string_constant_lookup.h"
+#include "classlib/support/throw_new.h"
 #include "runtime/array.h"
 #include "runtime/array_copy.h"
 #include "runtime/local_roots.h"
@@ -25,8 +25,7 @@ void java_util_Vector::RegisterFields(java_util_Vector* v) {
 MayThrow<void> java_util_Vector::_init_int_int(int32_t initialCapacity, int32_t increment) {
   RT_ENTRY();
   if (initialCapacity < 0) {
-    ThrowIllegalArgument(kStr_VectorNegativeCapacity);
-    return kThrown;
+    return ThrowNewWithConstant<java_lang_IllegalArgumentException>(kStr_VectorNegativeCapacity);
   }
   Init(initialCapacity, increment);
   return {};
@@ -49,8 +48,7 @@ void java_util_Vector::_init_() { Init(kDefaultCapacity, 0); }
 MayThrow<void> java_util_Vector::_init_Vector(java_util_Vector* other) {
   RT_ENTRY();
   if (!other) {
-    ThrowNullPointer();
-    return kThrown;
+    return ThrowNew<java_lang_NullPointerException>();
   }
   LocalRoots<2> roots;
   roots[0] = this;
@@ -110,8 +108,7 @@ MayThrow<void> java_util_Vector::setSize(int32_t newSize) {
   RT_ENTRY();
   if (newSize < 0) {
     // Clearing from a negative index would write before the slots.
-    ThrowArrayIndexError(newSize);
-    return kThrown;
+    return ThrowArrayIndexError(newSize);
   }
   if (newSize > elementCount && newSize > capacity()) {
     if (!Grow(newSize)) return {};
@@ -127,8 +124,7 @@ MayThrow<void> java_util_Vector::setSize(int32_t newSize) {
 MayThrow<Object*> java_util_Vector::elementAt(int32_t index) {
   RT_ENTRY();
   if (!InRange(index)) {
-    ThrowArrayIndexError(index);
-    return kThrown;
+    return ThrowArrayIndexError(index);
   }
   return Slot(index);
 }
@@ -142,8 +138,7 @@ Object* java_util_Vector::lastElement() {
 MayThrow<void> java_util_Vector::setElementAt(Object* o, int32_t index) {
   RT_ENTRY();
   if (!InRange(index)) {
-    ThrowArrayIndexError(index);
-    return kThrown;
+    return ThrowArrayIndexError(index);
   }
   SetSlot(index, o);
   return {};
@@ -154,8 +149,7 @@ MayThrow<void> java_util_Vector::setElementAt(Object* o, int32_t index) {
 MayThrow<void> java_util_Vector::removeElementAt(int32_t index) {
   RT_ENTRY();
   if (!InRange(index)) {
-    ThrowArrayIndexError(index);
-    return kThrown;
+    return ThrowArrayIndexError(index);
   }
   RemoveAt(index);
   return {};
@@ -171,8 +165,7 @@ void java_util_Vector::RemoveAt(int32_t index) {
 MayThrow<void> java_util_Vector::insertElementAt(Object* o, int32_t index) {
   RT_ENTRY();
   if (index < 0 || index > elementCount) {
-    ThrowArrayIndexError(index);
-    return kThrown;
+    return ThrowArrayIndexError(index);
   }
   LocalRoots<2> roots;
   roots[0] = this;
@@ -223,8 +216,7 @@ MayThrow<int32_t> java_util_Vector::indexOf(Object* o, int32_t from) {
   RT_ENTRY();
   if (from < 0) {
     // The search would start before the first slot.
-    ThrowArrayIndexError(from);
-    return kThrown;
+    return ThrowArrayIndexError(from);
   }
   return Search(o, from);
 }
@@ -241,8 +233,7 @@ int32_t java_util_Vector::lastIndexOf(Object* o) { return SearchBack(o, elementC
 MayThrow<int32_t> java_util_Vector::lastIndexOf(Object* o, int32_t from) {
   RT_ENTRY();
   if (from >= elementCount) {
-    ThrowIndexError(from);
-    return kThrown;
+    return ThrowIndexError(from);
   }
   return SearchBack(o, from);
 }
@@ -252,13 +243,11 @@ MayThrow<int32_t> java_util_Vector::lastIndexOf(Object* o, int32_t from) {
 MayThrow<void> java_util_Vector::copyInto(ObjectArray* a) {
   RT_ENTRY();
   if (!a) {
-    ThrowNullPointer();
-    return kThrown;
+    return ThrowNew<java_lang_NullPointerException>();
   }
   if (a->ElementCount() < elementCount) {
     // Checked before the first store, so a short array is left untouched.
-    ThrowArrayIndexError(elementCount - 1);
-    return kThrown;
+    return ThrowArrayIndexError(elementCount - 1);
   }
   for (int32_t i = elementCount - 1; i >= 0; --i) a->Set(i, Slot(i));
   return {};

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "classlib/archive_index.h"
-#include "classlib/java_io/throw_new.h"
-#include "platform/natives/file_natives.h"
 #include "classlib/javax_microedition_io/file_streams.h"
+#include "classlib/support/throw_new.h"
 #include "platform/host/host_file.h"
+#include "platform/natives/file_natives.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
 #include "runtime/new_object.h"
@@ -147,7 +147,7 @@ MayThrow<int32_t> javax_microedition_io_ResourceInputStream::read(ByteArray* b, 
                                                                   int32_t len) {
   RT_ENTRY();
   enum : int32_t { S_read };
-  if (!in || position >= size) return ThrowNew<java_io_EOFException>();
+  if (!in || position >= size) return ThrowNew<java_io_EOFException>(nullptr);
   int32_t n = std::min(len, size - position);
   int32_t got = 0;
   RT_ASSIGN(got, S_read, in->read(b, off, n), kThrown);

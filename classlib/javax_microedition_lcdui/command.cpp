@@ -1,7 +1,7 @@
 #include "classlib/javax_microedition_lcdui/command.h"
 
-#include "classlib/java_util/string_constant_lookup.h"
-#include "classlib/java_util/util_throw.h"
+#include "classlib/support/string_constant_lookup.h"
+#include "classlib/support/throw_new.h"
 #include "runtime/local_roots.h"
 #include "runtime/new_object.h"
 #include "runtime/reference_fields.h"
@@ -25,14 +25,12 @@ MayThrow<void> Command::_init_String_String_int_int(String* shortLabel, String* 
                                                     int32_t priorityValue) {
   RT_ENTRY();
   if (type < kFirstType || type > kLastType) {
-    ThrowIllegalArgument(kStr_Empty);
-    return kThrown;
+    return ThrowNewWithConstant<java_lang_IllegalArgumentException>(kStr_Empty);
   }
   commandType = type;
   priority = priorityValue;
   if (!shortLabel) {
-    ThrowNullPointer();
-    return kThrown;
+    return ThrowNew<java_lang_NullPointerException>();
   }
   label = shortLabel;
   longLabel = longLabelValue;

@@ -1,7 +1,7 @@
 #include "classlib/javax_microedition_lcdui/font.h"
 
-#include "classlib/java_util/string_constant_lookup.h"
-#include "classlib/java_util/util_throw.h"
+#include "classlib/support/string_constant_lookup.h"
+#include "classlib/support/throw_new.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/hashtable.h"
 #include "runtime/local_roots.h"
@@ -55,8 +55,7 @@ Font* Font::getDefaultFont() {
 MayThrow<Font*> Font::getFont_int(int32_t specifier) {
   RT_ENTRY();
   if (specifier == 0 || specifier == 1) return getDefaultFont();
-  ThrowIllegalArgument(kStr_Empty);
-  return kThrown;
+  return ThrowNewWithConstant<java_lang_IllegalArgumentException>(kStr_Empty);
 }
 
 Font* Font::getFont_int_int_int(int32_t face, int32_t style, int32_t size) {

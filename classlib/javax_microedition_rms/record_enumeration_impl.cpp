@@ -1,8 +1,9 @@
 #include "classlib/javax_microedition_rms/record_enumeration_impl.h"
 
 #include "classlib/java_lang/exception_classes.h"
-#include "classlib/java_util/string_constant_lookup.h"
 #include "classlib/javax_microedition_rms/record_store.h"
+#include "classlib/support/string_constant_lookup.h"
+#include "classlib/support/throw_new.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
 #include "runtime/new_object.h"
@@ -16,7 +17,7 @@ namespace {
 
 // InvalidRecordIDException(constant 4 + decimal index).
 ThrownResult ThrowBadPosition(int32_t index) {
-  LocalRoots<3> roots;
+  LocalRoots<2> roots;
   StringBuffer* sb = New<StringBuffer>();
   roots[0] = sb;
   if (!sb) return kThrown;  // the heap has reported it
@@ -27,10 +28,7 @@ ThrownResult ThrowBadPosition(int32_t index) {
   sb->append_int(index);
   String* message = sb->toString();
   roots[1] = message;
-  auto* e = NewThrowable<javax_microedition_rms_InvalidRecordIDException>(message);
-  roots[2] = e;
-  if (e) ThrowException(e);
-  return kThrown;
+  return ThrowNew<javax_microedition_rms_InvalidRecordIDException>(message);
 }
 
 }  // namespace

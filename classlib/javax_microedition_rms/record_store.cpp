@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "classlib/java_lang/exception_classes.h"
-#include "classlib/java_util/string_constant_lookup.h"
-#include "classlib/java_util/util_throw.h"
 #include "classlib/java_util/vector.h"
 #include "classlib/javax_microedition_io/file.h"
+#include "classlib/javax_microedition_io/file_streams.h"
 #include "classlib/javax_microedition_rms/record_enumeration_impl.h"
 #include "classlib/javax_microedition_rms/record_store_files.h"
 #include "classlib/javax_microedition_rms/record_store_format.h"
-#include "platform/natives/file_natives.h"
-#include "classlib/javax_microedition_io/file_streams.h"
+#include "classlib/support/string_constant_lookup.h"
+#include "classlib/support/throw_new.h"
 #include "platform/host/host_file.h"
 #include "platform/host/path_mapper.h"
+#include "platform/natives/file_natives.h"
 #include "runtime/array.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
@@ -57,27 +57,12 @@ std::string Shown(String* text) {
   return shown;
 }
 
-// Throws a new E with `message`; the thrower then returns kThrown.
-template <class E>
-ThrownResult ThrowWith(String* message) {
-  LocalRoots<1> roots;
-  E* e = NewThrowable<E>(message);
-  roots[0] = e;
-  if (e) ThrowException(e);  // without one the heap has reported it
-  return kThrown;
-}
-
-template <class E>
-ThrownResult ThrowWithConstant(int32_t constantIndex) {
-  return ThrowWith<E>(LibraryStringConstant(constantIndex));
-}
-
 ThrownResult ThrowWriteFailed() {
-  return ThrowWithConstant<javax_microedition_rms_RecordStoreException>(kStr_RecordStoreWriteFailed);
+  return ThrowNewWithConstant<javax_microedition_rms_RecordStoreException>(kStr_RecordStoreWriteFailed);
 }
 
 ThrownResult ThrowStoreFull() {
-  return ThrowWithConstant<javax_microedition_rms_RecordStoreFullException>(kStr_RecordStoreFull);
+  return ThrowNewWithConstant<javax_microedition_rms_RecordStoreFullException>(kStr_RecordStoreFull);
 }
 
 // The parts one after another as a new String (a null part reads "null", as
@@ -219,7 +204,7 @@ MayThrow<RecordStore*> RecordStore::Open(String* name, String* /*vendorName*/,
   if (!path) return nullptr;  // the heap has reported it
   if (!StorePathsAccepted(path)) {
     LogError("record store name refused: \"%s\"", Shown(path).c_str());
-    return ThrowWith<javax_microedition_rms_RecordStoreNotFoundException>(path);
+    return ThrowNew<javax_microedition_rms_RecordStoreNotFoundException>(path);
   }
   javax_microedition_io_File* indexFile = NewFile(path);
   roots[2] = indexFile;
@@ -229,17 +214,17 @@ MayThrow<RecordStore*> RecordStore::Open(String* name, String* /*vendorName*/,
   StoreFileRead read = ReadStoreFile(indexFile->path, kMaxIndexFileBytes, &bytes);
   RecordStoreIndexFile index;
   if (read == StoreFileRead::kMissing) {
-    if (!create) return ThrowWith<javax_microedition_rms_RecordStoreNotFoundException>(path);
+    if (!create) return ThrowNew<javax_microedition_rms_RecordStoreNotFoundException>(path);
   } else if (read != StoreFileRead::kRead) {
     // Not taken for an empty store: its next save would hide every record.
     LogError("record store index unreadable: \"%s\"", Shown(path).c_str());
-    return ThrowWith<javax_microedition_rms_RecordStoreException>(path);
+    return ThrowNew<javax_microedition_rms_RecordStoreException>(path);
   } else {
     IndexProblem problem = ParseRecordStoreIndexFile(bytes.data(), bytes.size(), &index);
     if (problem != IndexProblem::kNone) {
       LogError("record store index refused (%s): \"%s\"", IndexProblemText(problem),
                Shown(path).c_str());
-      return ThrowWith<javax_microedition_rms_RecordStoreException>(path);
+      return ThrowNew<javax_microedition_rms_RecordStoreException>(path);
     }
   }
 
@@ -257,7 +242,7 @@ MayThrow<RecordStore*> RecordStore::Open(String* name, String* /*vendorName*/,
   for (int32_t id : index.ids) {
     if (!store->AppendId(id)) {
       LogError("record store index does not fit the heap: \"%s\"", Shown(path).c_str());
-      return ThrowWith<javax_microedition_rms_RecordStoreException>(path);
+      return ThrowNew<javax_microedition_rms_RecordStoreException>(path);
     }
   }
   if (read == StoreFileRead::kMissing && GetStorageSpaceAvailable() < 0) return ThrowStoreFull();
@@ -363,7 +348,7 @@ MayThrow<void> RecordStore::RequireRecord(int32_t id) {
   LocalRoots<1> roots;
   String* message = String::valueOf_int(id);
   roots[0] = message;
-  return ThrowWith<javax_microedition_rms_InvalidRecordIDException>(message);
+  return ThrowNew<javax_microedition_rms_InvalidRecordIDException>(message);
 }
 
 javax_microedition_io_File* RecordStore::RecordFile(int32_t id) {
@@ -414,7 +399,7 @@ MayThrow<ByteArray*> RecordStore::getRecord(int32_t id) {
   MayThrowAccess::Drop(in->close());  // never throws
   if (!whole) {
     LogError("record unreadable: \"%s\"", Shown(file->path).c_str());
-    return ThrowWith<javax_microedition_rms_RecordStoreException>(file->path);
+    return ThrowNew<javax_microedition_rms_RecordStoreException>(file->path);
   }
   return record;
 }
@@ -427,8 +412,7 @@ MayThrow<int32_t> RecordStore::getRecord(int32_t id, ByteArray* buffer, int32_t 
   roots[1] = buffer;
   RT_CALL(S_require, RequireRecord(id), kThrown);
   if (!buffer) {
-    ThrowNullPointer();
-    return kThrown;
+    return ThrowNew<java_lang_NullPointerException>();
   }
   javax_microedition_io_File* file = RecordFile(id);
   roots[2] = file;
@@ -445,8 +429,7 @@ MayThrow<int32_t> RecordStore::getRecord(int32_t id, ByteArray* buffer, int32_t 
   int32_t outside = 0;
   if (!RangeInside(buffer, offset, static_cast<int32_t>(size), &outside)) {
     MayThrowAccess::Drop(in->close());
-    ThrowArrayIndexError(outside);
-    return kThrown;
+    return ThrowArrayIndexError(outside);
   }
   bool whole = ReadInto(in, buffer, offset, static_cast<int32_t>(size));
   MayThrowAccess::Drop(in->close());
@@ -479,8 +462,7 @@ MayThrow<int32_t> RecordStore::addRecord(ByteArray* data, int32_t offset, int32_
   if (GetStorageSpaceAvailable() < numBytes) return ThrowStoreFull();
   int32_t outside = 0;
   if (data && !RangeInside(data, offset, numBytes, &outside)) {
-    ThrowArrayIndexError(outside);
-    return kThrown;
+    return ThrowArrayIndexError(outside);
   }
   // Ids are never given out twice: past the largest there is none left.
   if (lastRecordId == std::numeric_limits<int32_t>::max()) return ThrowStoreFull();
@@ -510,8 +492,7 @@ MayThrow<void> RecordStore::setRecord(int32_t id, ByteArray* newData, int32_t of
   if (GetStorageSpaceAvailable() < static_cast<int64_t>(numBytes) - current) return ThrowStoreFull();
   int32_t outside = 0;
   if (newData && !RangeInside(newData, offset, numBytes, &outside)) {
-    ThrowArrayIndexError(outside);
-    return kThrown;
+    return ThrowArrayIndexError(outside);
   }
   if (!WriteRecordFile(id, newData, offset, numBytes)) return ThrowWriteFailed();
   RT_CALL(S_save, saveIndexFile(), kThrown);

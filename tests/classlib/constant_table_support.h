@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "classlib/java_util/string_constant_lookup.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "runtime/managed_test_support.h"
 
 namespace constant_table_test {

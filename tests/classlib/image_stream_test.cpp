@@ -12,7 +12,7 @@
 
 #include "classlib/java_io/byte_array_input_stream.h"
 #include "classlib/java_io/input_stream.h"
-#include "classlib/java_io/throw_new.h"
+#include "classlib/support/throw_new.h"
 #include "classlib/javax_microedition_io/resource_input_stream.h"
 #include "classlib/lcdui_test_support.h"
 #include "platform/host/path_mapper.h"
@@ -46,11 +46,11 @@ class ClaimingStream final : public java_io_InputStream {
  public:
   using java_io_InputStream::read;
   MayThrow<int32_t> available() override {
-    if (m_throwInAvailable) return ThrowNew<java_io_IOException>();
+    if (m_throwInAvailable) return ThrowNew<java_io_IOException>(nullptr);
     return 100;
   }
   MayThrow<int32_t> read(ByteArray*, int32_t, int32_t) override {
-    if (m_throwInRead) return ThrowNew<java_io_IOException>();
+    if (m_throwInRead) return ThrowNew<java_io_IOException>(nullptr);
     return m_result;
   }
   int32_t m_result;

@@ -10,7 +10,7 @@
 
 #include "classlib/java_lang/boolean.h"
 #include "classlib/java_lang/character.h"
-#include "classlib/java_util/string_constant_lookup.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "classlib/java_lang/runtime.h"
 #include "classlib/java_lang/string_decoder.h"
 #include "classlib/java_lang/system.h"

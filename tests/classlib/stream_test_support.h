@@ -19,7 +19,7 @@
 
 #include "classlib/java_io/input_stream.h"
 #include "classlib/java_io/output_stream.h"
-#include "classlib/java_util/string_constant_lookup.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "classlib/javax_microedition_io/resource_input_stream.h"
 #include "platform/host/host_file.h"
 #include "platform/host/path_mapper.h"

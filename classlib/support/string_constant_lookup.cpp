@@ -1,4 +1,4 @@
-#include "classlib/java_util/string_constant_lookup.h"
+#include "classlib/support/string_constant_lookup.h"
 
 #include "runtime/log.h"
 #include "runtime/string_object.h"
