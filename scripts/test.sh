@@ -11,8 +11,9 @@ status=0
 for config in release asan stress; do
   echo "=== $config ==="
   extra=()
-  # The benchmarks are built (not run) so that they keep compiling.
-  [ "$config" = release ] && extra=(-DCVL_BENCH=ON)
+  # The benchmarks are built (not run) so that they keep compiling; the
+  # release build, tests included, is kept free of warnings.
+  [ "$config" = release ] && extra=(-DCVL_BENCH=ON -DCVL_WERROR=ON)
   "$root/scripts/build.sh" "$config" "${extra[@]}"
   if ! ctest --test-dir "$root/build/$config" --output-on-failure -j "$jobs" --timeout 600; then
     echo "=== $config: tests failed ==="

@@ -71,8 +71,7 @@ inline ByteVector Ints(std::initializer_list<int64_t> values) {
   ByteVector out;
   for (int64_t v : values) {
     uint32_t bits = static_cast<uint32_t>(v);
-    out.insert(out.end(), {static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16),
-                           static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits)});
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(bits >> shift));
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <string>
@@ -220,11 +221,10 @@ void FixCrc(Bytes& png, size_t chunk) {
 }
 
 Bytes MakeChunk(const char* type, const Bytes& data) {
-  Bytes c(8);
+  Bytes c(8 + data.size() + 4);  // length, type, data, CRC
   PutBe32(c, 0, uint32_t(data.size()));
   std::memcpy(&c[4], type, 4);
-  c.insert(c.end(), data.begin(), data.end());
-  c.resize(c.size() + 4);
+  std::copy(data.begin(), data.end(), c.begin() + 8);
   FixCrc(c, 0);
   return c;
 }
