@@ -1,6 +1,8 @@
-// The field audit of checking builds: after a collection, any word of a live
-// object that holds a live object's start at an offset its class did not
-// register is a reference the collector cannot see. A field forgotten in a
+// The field audit of checking builds: between marking and sweeping, any word of
+// a surviving object that holds a listed object's start at an offset its class
+// did not register is a reference the collector cannot see. Run before the
+// sweep, it also catches the case that matters most: the hidden object is
+// unmarked and about to be freed under the field. A field forgotten in a
 // RegisterFields is the likeliest collector fault, so it is reported loudly,
 // once per class and offset. ObjectArrays hold references everywhere.
 
@@ -46,6 +48,7 @@ void ObjectManager::AuditReferenceFields() {
   for (int32_t i = 0; i < m_count; ++i) {
     Object* object = m_pObjects[i];
     if (!index.Covers(object)) continue;
+    if (!object->m_marked && object->m_collectable) continue;  // garbage: its fields do not matter
     auto classIndex = static_cast<uint32_t>(static_cast<int32_t>(object->m_classIndex));
     if (classIndex == k_ObjectArray || !collector::IsConstructed(object)) continue;
     const uint64_t mask = classIndex < static_cast<uint32_t>(kClassCount) ? masks[classIndex] : 0;

@@ -265,15 +265,17 @@ void ObjectManager::Collect(RuntimeContext* ctx, int32_t flags) {
     m_marking = true;
     MarkRoots(ctx, flags);
     m_marking = false;
+#if CVL_CHECKS
+    // Before the sweep, while an object reached only through a forgotten
+    // field is still listed: after it, the audit would find nothing to report.
+    AuditReferenceFields();
+#endif
     Sweep(false);
   }
   // Survivors leave the sweep unmarked, so the next collection clears only
   // the objects born since. One born during the sweep (in a finalizer) may
   // have been moved below that point: then everything is cleared next time.
   m_clearFrom = m_added == added ? m_count : 0;
-#if CVL_CHECKS
-  if (!freeAll) AuditReferenceFields();
-#endif
   m_descriptors = nullptr;
 }
 

@@ -489,6 +489,29 @@ TEST_F(CollectorTest, AuditReportsAnUnregisteredFieldOnce) {
   EXPECT_EQ(log.lines, Lines{});
 }
 
+// The planted fault: the node's only reference is the unregistered field, so
+// the sweep frees it; the audit must speak before that happens.
+__attribute__((noinline)) void HideNodeInUnregisteredField(CollectorRuntime& rt) {
+  auto* s = New<TestSloppy>();
+  rt.statics[0] = s;
+  s->m_hidden = NewNode(6);
+}
+
+TEST_F(CollectorTest, AuditReportsAFieldThatAloneHoldsAnObjectAtTheFirstCollection) {
+#if !CVL_CHECKS
+  GTEST_SKIP() << "the audit runs in checking builds";
+#endif
+  HideNodeInUnregisteredField(*rt);
+  LogLines log;
+  Collect();
+  auto* s = static_cast<TestSloppy*>(rt->statics[0]);
+  const std::string line = "unregistered reference field: class java_util_Random offset " +
+                           std::to_string(OffsetIn(s, &s->m_hidden));
+  EXPECT_EQ(log.lines, (Lines{line, "stacktrace:", "ObjectManager::gc()"}));
+  EXPECT_EQ(g_finalized.nodes, 1);  // the collector could not see it
+  s->m_hidden = nullptr;
+}
+
 TEST_F(CollectorTest, AuditIsQuietForRegisteredFieldsAndArrays) {
   AttachNewNode(*rt, kRootCases[1], 1);  // an array element
   AttachNewNode(*rt, kRootCases[2], 2);  // node fields

@@ -138,8 +138,9 @@ class CollectorRuntime : public managed_test::ManagedRuntime {
     manager.SetStringConstantRoot(nullptr);
   }
 
-  // Listed objects of one class.
-  int32_t Count(int16_t classIndex) const {
+  // Listed objects of one class. Out of line, so that no copy of an object
+  // pointer it looked at stays in the caller's frame for the next collection.
+  __attribute__((noinline)) int32_t Count(int16_t classIndex) const {
     int32_t n = 0;
     for (int32_t i = 0; i < manager.GetObjectCount(); ++i) {
       if (static_cast<Object*>(manager.GetObject(i))->m_classIndex == classIndex) ++n;
