@@ -32,6 +32,36 @@
     }                                                                        \
   };
 
+// A class whose statics include scalars (flags, counters, clock readings)
+// lists both kinds in one list, references as REF(class, name) and scalars as
+// VALUE(type, name, initial):
+//
+//   #define CVL_CVLIB_STATICS(REF, VALUE) REF(CvLib, canvas) VALUE(int32_t, runState, -1)
+//   CVL_DEFINE_CLASS_STATICS(CvLib_Statics, CVL_CVLIB_STATICS)
+//
+// The struct holds them in list order and stays a plain aggregate, since the
+// block it lives in is zeroed storage that no constructor runs on. Only the
+// references are counted and listed as roots; the class's static initialiser
+// calls SetInitialScalars to give every scalar its initial value.
+#define CVL_STATIC_VALUE_FIELD(type, name, initial) type name;
+#define CVL_STATIC_VALUE_INIT(type, name, initial) name = (initial);
+#define CVL_STATIC_SKIP_VALUE(type, name, initial)
+#define CVL_STATIC_SKIP_REF(type, name)
+
+#define CVL_DEFINE_CLASS_STATICS(StructName, LIST)                                    \
+  struct StructName {                                                                 \
+    LIST(CVL_STATIC_FIELD, CVL_STATIC_VALUE_FIELD)                                    \
+    static constexpr int32_t kReferenceCount = 0 LIST(CVL_STATIC_COUNT, CVL_STATIC_SKIP_VALUE); \
+    /* slots[0 .. kReferenceCount): the address of each reference, in order. */       \
+    void ListReferenceSlots(Object** slots[]) {                                       \
+      int32_t i = 0;                                                                  \
+      LIST(CVL_STATIC_SLOT, CVL_STATIC_SKIP_VALUE)                                    \
+      (void)slots;                                                                    \
+      (void)i;                                                                        \
+    }                                                                                 \
+    void SetInitialScalars() { LIST(CVL_STATIC_SKIP_REF, CVL_STATIC_VALUE_INIT) }     \
+  };
+
 // The statics struct a class reads; null until the program binds it.
 template <class S>
 class BoundStatics {

@@ -1,0 +1,202 @@
+#pragma once
+// CvLib (class 102): the framework's abstract canvas and the home of the
+// framework's shared state. The shell runs it once per pass of its loop
+// (run: paint at once, then sleep out the frame period); its paint advances
+// the key states, measures the frame time and runs the subclass's game frame.
+// Its static fields, in the static storage block, are read by the whole
+// framework and game: the Graphics to draw with, the screen size, the frame
+// time, the key states, the shared random generator, the record store.
+//
+// The class and its statics are laid out per component; each component keeps
+// its operations and its statics in its own block below and its code in its
+// own file.
+
+#include <cstdint>
+
+#include "classlib/java_lang/class_statics.h"
+#include "classlib/java_util/random.h"
+#include "classlib/javax_microedition_lcdui/canvas.h"
+#include "classlib/javax_microedition_lcdui/display.h"
+#include "classlib/javax_microedition_lcdui/graphics.h"
+#include "classlib/javax_microedition_lcdui/image.h"
+#include "classlib/javax_microedition_midlet/midlet.h"
+#include "classlib/javax_microedition_rms/record_store.h"
+#include "runtime/array.h"
+#include "runtime/exception.h"
+#include "runtime/hashtable.h"
+#include "runtime/reference_fields.h"
+#include "runtime/runnable.h"
+
+class String;
+
+class CvLib : public javax_microedition_lcdui_Canvas, public java_lang_Runnable {
+ public:
+  static constexpr int16_t kClassIndex = k_CvLib;
+
+  // ------------------------------------------------------------ canvas core
+  // The game advances a fixed 41 ms per frame, so the frame step keeps that
+  // period unless framePeriodMs is set otherwise.
+  static constexpr int32_t kDefaultFramePeriodMs = 41;
+  static constexpr int32_t kScreenSize = 320;
+  static constexpr int32_t kMaxFrameTimeMs = 1000;
+  static constexpr int32_t kRunStateRunning = 0;
+  static constexpr int32_t kRunStateEnded = -1;
+
+  // No reference fields of its own (lastStepEndMs is a clock reading).
+  static void RegisterFields(CvLib* c) { RegisterReferenceFieldsOf(c); }
+
+  // Sets the CvLib statics' initial values; the class's static initialiser.
+  static void StaticInit();
+
+  // Constructor: becomes the canvas and the current displayable, builds the
+  // default key tables and starts both clocks. No paint runs until the first
+  // run.
+  void _init_(javax_microedition_midlet_MIDlet* midlet, javax_microedition_lcdui_Display* display);
+
+  // Answers java_lang_Runnable with the canvas's view.
+  void* getInterface(int32_t classIndex) override;
+  // Slots 9, 10: the key entry points (game keys below).
+  void keyPressed(int32_t keyCode) override;
+  void keyReleased(int32_t keyCode) override;
+  // Slots 11, 12: resume and pause. The application's startApp and pauseApp
+  // run the same bodies.
+  void showNotify() override;
+  void hideNotify() override;
+  // Slot 13: one frame: key states, frame time, then updateFrame. Does
+  // nothing while paused or inside another paint.
+  void paint(javax_microedition_lcdui_Graphics* g) override;
+  // Slot 14: the subclass's game frame.
+  virtual MayThrow<void> updateFrame() = 0;
+  // Slot 15: one-time set-up; a second call leaves everything as it is.
+  virtual MayThrow<void> initialize();
+  // One frame step: the quit path, or a paint and the sleep that keeps the
+  // frame period. Not a loop.
+  void run() override;
+
+  // Opens (creating when missing) the record store `name`; it becomes
+  // recordStore. A failure keeps the previous store and stays pending.
+  static MayThrow<void> openRecordStore(String* name);
+  // Creates the shared generator, or sets its state as setSeed does.
+  static void setRandomSeed(int64_t seed);
+  // Operations the game does not call.
+  static void setCurrent(javax_microedition_lcdui_Displayable* d);
+  static void setScreenSize(int32_t w, int32_t h);
+  static void requestQuit();
+  // The releasing steps of the quit path, without ending the application.
+  static void release();
+  static javax_microedition_lcdui_Image* createImage(ByteArray* data, int32_t offset, int32_t length);
+
+  // The clock reading at which the last frame step's sleep ended.
+  int64_t lastStepEndMs;
+
+  // -------------------------------------------------------------- game keys
+  // Game keys: 0 for any unmapped key code, then the directions, fire, the
+  // ten digits (6 + digit), star, pound and the two soft keys.
+  static constexpr int32_t kGameKeyCount = 20;
+  static constexpr int32_t kKeyUnmapped = 0;
+  static constexpr int32_t kKeyUp = 1;
+  static constexpr int32_t kKeyDown = 2;
+  static constexpr int32_t kKeyLeft = 3;
+  static constexpr int32_t kKeyRight = 4;
+  static constexpr int32_t kKeyFire = 5;
+  static constexpr int32_t kKeyDigit0 = 6;
+  static constexpr int32_t kKeyStar = 16;
+  static constexpr int32_t kKeyPound = 17;
+  static constexpr int32_t kKeyLeftSoft = 18;
+  static constexpr int32_t kKeyRightSoft = 19;
+  // A held key's state counts up to this and stays there.
+  static constexpr int32_t kKeyHeldMax = 126;
+  static constexpr int32_t kKeyTableCapacity = 16;
+  // mapKey's table numbers.
+  static constexpr int32_t kKeyTable = 0;
+  static constexpr int32_t kNavigationKeyTable = 1;
+
+  // Two empty tables, then the default map.
+  static void initKeyTables();
+  static void createKeyTables();
+  // Maps keyCode to gameKey in table 0 (keyTable) or any other (the
+  // navigation table), replacing an existing mapping.
+  static void mapKey(int32_t table, int32_t keyCode, int32_t gameKey);
+  // The game key of keyTable, else of the navigation table, else 0.
+  static int32_t getGameKey(int32_t keyCode);
+  // Advances the pending states once; the paint calls it before each frame.
+  static void updateKeys();
+  // Forgets every key state, pending ones too.
+  static void resetKeys();
+  // Queries on the states of the current frame.
+  static bool isKeyHeld(int32_t key);
+  static bool isKeyPressed(int32_t key);
+  static bool isKeyReleased(int32_t key);
+  // The lowest game key that went up (down) this frame, else -1.
+  static int32_t getReleasedKey();
+  static int32_t getPressedKey();
+
+  // ------------------------------------- fixed point, trigonometry, random
+
+  // ------------------------------- resource packs, serialized arrays, texts
+
+  // -------------------------------------------------------- drawing helpers
+  // The blend table is a 16 x 16 block of one ARGB colour.
+  static constexpr int32_t kBlendBlockSize = 16;
+  static constexpr int32_t kBlendTableLength = kBlendBlockSize * kBlendBlockSize;
+
+  // Fills the blend table with argb; nothing when it already holds it.
+  static void setBlendColour(int32_t argb);
+  // A translucent rectangle of the blend colour on g, cut by the current clip.
+  static void fillRectAlpha(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h);
+};
+
+// ------------------------------------------------------------------ statics
+// Every static of CvLib, one struct in the static storage block, one list per
+// component.
+
+#define CVL_CVLIB_CANVAS_STATICS(REF, VALUE)                                \
+  REF(javax_microedition_lcdui_Graphics, currentGraphics)                   \
+  REF(javax_microedition_lcdui_Graphics, screenGraphics)                    \
+  VALUE(uint8_t, paused, 0)                                                 \
+  VALUE(int32_t, runState, CvLib::kRunStateEnded)                           \
+  VALUE(int64_t, currentTimeMs, 0)                                          \
+  VALUE(int32_t, screenWidth, CvLib::kScreenSize)                           \
+  VALUE(int32_t, screenHeight, CvLib::kScreenSize)                          \
+  REF(javax_microedition_lcdui_Display, display)                            \
+  REF(javax_microedition_midlet_MIDlet, midlet)                             \
+  VALUE(uint8_t, inPaint, 0)                                                \
+  VALUE(int32_t, framePeriodMs, CvLib::kDefaultFramePeriodMs)               \
+  VALUE(int32_t, frameTimeMs, 0)                                            \
+  VALUE(int64_t, lastFrameTimeMs, 0)                                        \
+  REF(CvLib, canvas)                                                        \
+  REF(java_util_Random, random)                                             \
+  VALUE(uint8_t, resumed, 0)                                                \
+  REF(javax_microedition_rms_RecordStore, recordStore)
+
+#define CVL_CVLIB_KEY_STATICS(REF, VALUE)                                   \
+  REF(ByteArray, keyStates)                                                 \
+  REF(ByteArray, pendingKeyStates)                                          \
+  VALUE(int64_t, keyDownTimeMs, 0)                                          \
+  REF(java_util_Hashtable, keyTable)                                        \
+  REF(java_util_Hashtable, navigationKeyTable)
+
+#define CVL_CVLIB_MATH_STATICS(REF, VALUE)
+
+#define CVL_CVLIB_PACK_STATICS(REF, VALUE)
+
+#define CVL_CVLIB_DRAWING_STATICS(REF, VALUE)                               \
+  VALUE(int32_t, blendColour, 0)                                            \
+  REF(IntArray, blendTable)                                                 \
+  VALUE(int32_t, blendOptions, 0)                                           \
+  VALUE(uint8_t, blendDirty, 0)                                             \
+  VALUE(int32_t, lastBlendWidth, 0)                                         \
+  VALUE(int32_t, lastBlendHeight, 0)                                        \
+  VALUE(int32_t, pendingEffects, 0)                                         \
+  VALUE(int32_t, activeEffects, 0)
+
+#define CVL_CVLIB_STATICS(REF, VALUE)    \
+  CVL_CVLIB_CANVAS_STATICS(REF, VALUE)   \
+  CVL_CVLIB_KEY_STATICS(REF, VALUE)      \
+  CVL_CVLIB_MATH_STATICS(REF, VALUE)     \
+  CVL_CVLIB_PACK_STATICS(REF, VALUE)     \
+  CVL_CVLIB_DRAWING_STATICS(REF, VALUE)
+CVL_DEFINE_CLASS_STATICS(CvLib_Statics, CVL_CVLIB_STATICS)
+
+// The bound statics; null (logged with `who`) before the program binds them.
+inline CvLib_Statics* CvLibStatics(const char* who) { return BoundStatics<CvLib_Statics>::Get(who); }
