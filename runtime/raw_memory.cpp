@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/exception.h"
 #include "runtime/heap_settings.h"
 #include "runtime/log.h"
 #include "runtime/object_manager.h"
@@ -34,9 +35,20 @@ void* AllocZeroedBuffer(int64_t size) {
   return std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
 }
 
+// An allocation reached with an exception pending means a check forgotten on
+// the way here: the checking builds say so at once.
+void CheckNothingPending(const char* where) {
+#if CVL_CHECKS
+  AssertNothingPending(where);
+#else
+  (void)where;
+#endif
+}
+
 }  // namespace
 
 void* cvl_malloc(int64_t size) {
+  CheckNothingPending("cvl_malloc");
   void* block = AllocZeroedBuffer(size);
   if (!block) LogError("cvl_malloc returned null");
   return block;
@@ -61,6 +73,7 @@ void cvl_free(void* block) {
 
 void* AllocObject(int64_t size, int32_t raw) {
   if (raw) return cvl_malloc(size);
+  CheckNothingPending("AllocObject");
   VirtualMemoryManager* heap = ObjectHeap();
   void* block = heap ? heap->Malloc(size) : nullptr;
   if (!block) {
@@ -74,6 +87,7 @@ void* AllocObject(int64_t size, int32_t raw) {
 }
 
 void* AllocArrayData(int32_t elementSize, int32_t length) {
+  CheckNothingPending("AllocArrayData");
   if (length < 1) return nullptr;
   void* block = nullptr;
   if (elementSize > 0) block = AllocZeroedBuffer(int64_t{elementSize} * length);

@@ -200,12 +200,21 @@ void VirtualMemoryManager::RequestCollection() {
   if (ctx && ctx->m_objectManager) ctx->m_objectManager->gc(kGcHeapFull | kGcKeepNewest);
 }
 
+#if CVL_GC_STRESS
+// Unlike the heap-full collection it spares nothing, the newest object
+// included: an object that nothing roots is gone by the next allocation.
+void VirtualMemoryManager::StressCollection() {
+  RuntimeContext* ctx = GetRuntimeContext();
+  if (ctx && ctx->m_objectManager) ctx->m_objectManager->gc(0);
+}
+#endif
+
 void* VirtualMemoryManager::Malloc(int64_t size) {
 #if CVL_GC_STRESS
   if (m_relocatable) {
     CompactAll();
   } else {
-    RequestCollection();
+    StressCollection();
   }
 #endif
   int64_t total = TotalFor(size);

@@ -128,6 +128,9 @@ class VirtualMemoryManager {
   void ClearStart(const Fragment* f);
 
   void RequestCollection();
+#if CVL_GC_STRESS
+  void StressCollection();
+#endif
   Fragment* FindBestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
   // Takes `total` bytes from the low end of free `f`, or all of it; returns the
   // bytes actually taken.

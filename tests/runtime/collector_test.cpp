@@ -244,10 +244,7 @@ TEST_P(GarbageTest, UnreachableGraphIsFinalizedAndFreed) {
   EXPECT_EQ(g_finalized.nodes, c.nodes);
   EXPECT_EQ(rt->objectHeap.GetHeapUsed(), used);
   EXPECT_EQ(rt->objectHeap.CheckHeap(), 0);
-  // The stress build has already freed most of it while it was being built.
-  if (!kStressBuild) {
-    EXPECT_EQ(Manager().GetLastCollection().freed, c.objects);
-  }
+  EXPECT_EQ(Manager().GetLastCollection().freed, c.objects);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GarbageTest, ::testing::ValuesIn(kGarbageCases),
@@ -367,9 +364,12 @@ TEST_F(CollectorTest, BufferThatFitsOnlyAfterCollectingAndCompactingIsServed) {
   auto* large = static_cast<uint8_t*>(cvl_malloc(kLarge));
   ASSERT_NE(large, nullptr);
   EXPECT_TRUE(rt->bufferHeap.Contains(large));
-  if (!kStressBuild) {
-    // The stress build collected the garbage while it was made, and compacts
-    // before every buffer allocation, so the request fits at once there.
+  if (kStressBuild) {
+    // The stress build freed each garbage owner at the next object allocation,
+    // so all but the last one made; and it compacts before every buffer
+    // allocation, so the request fits without a collection.
+    EXPECT_EQ(g_finalized.owners, kOwners / 2 - 1);
+  } else {
     EXPECT_GT(Manager().GetCollectionCount(), collections);
     EXPECT_EQ(g_finalized.owners, kOwners / 2);
   }
@@ -537,6 +537,19 @@ TEST_F(CollectorTest, StressBuildCollectsBeforeEveryObjectAllocation) {
   EXPECT_EQ(g_finalized.nodes, 0);
 }
 
+__attribute__((noinline)) void AllocateANode() { NewNode(6); }
+
+// The planted fault: an object that nothing roots. The stress build must free
+// it at the very next allocation, not one later.
+TEST_F(CollectorTest, StressBuildFreesAnUnrootedObjectAtTheNextAllocation) {
+  if (!kStressBuild) GTEST_SKIP() << "only the stress build collects at every allocation";
+  BuildGarbage(kGarbageCases[0]);  // node 1, the newest object, rooted nowhere
+  ScrubStack();
+  AllocateANode();
+  EXPECT_EQ(g_finalized.nodes, 1);
+  EXPECT_FALSE(HasNode(*rt, 1));
+}
+
 __attribute__((noinline)) bool GuardKeepsItsSlots(CollectorRuntime& rt) {
   LocalRoots<2> roots;
   if (roots[0] || roots[1]) return false;
@@ -641,9 +654,7 @@ TEST_F(CollectorTest, CollectionStatisticsCountWhatHappened) {
   Collect();
   const CollectionStats& s = Manager().GetLastCollection();
   EXPECT_EQ(s.marked, 1);
-  if (!kStressBuild) {
-    EXPECT_EQ(s.freed, 300);
-  }
+  EXPECT_EQ(s.freed, 300);
   EXPECT_EQ(Manager().GetObjectCount(), 1);
 }
 

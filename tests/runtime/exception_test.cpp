@@ -9,6 +9,7 @@
 
 #include "managed_test_support.h"
 #include "runtime/new_object.h"
+#include "runtime/raw_memory.h"
 #include "runtime/throwable.h"
 
 namespace managed_test {
@@ -238,6 +239,34 @@ TEST_F(ExceptionTest, ForgottenCheckIsReportedOnEntryToTheNextMayThrowCall) {
   }
   rt->context.m_pendingException = nullptr;
 }
+
+// Each way into allocation, reached with an exception that nobody checked for.
+struct PendingEntryCase {
+  const char* where;
+  void (*allocate)();
+};
+
+class PendingAllocationTest : public ExceptionTest,
+                              public ::testing::WithParamInterface<PendingEntryCase> {};
+
+TEST_P(PendingAllocationTest, IsReportedWithItsEntryAndStillServed) {
+  if (!kChecksBuild) GTEST_SKIP() << "the checking builds assert it";
+  const int32_t before = GetPendingOnEntryCount();
+  MayThrowAccess::Drop(Read(&probe, k_java_io_EOFException));
+  GetParam().allocate();
+  const std::string line = std::string("exception pending on entry to ") + GetParam().where;
+  EXPECT_EQ(log.Take(), Logged({line.c_str()}));
+  EXPECT_EQ(GetPendingOnEntryCount(), before + 1);
+  EXPECT_EQ(GetPendingException()->m_classIndex, k_java_io_EOFException);  // left as it is
+  rt->context.m_pendingException = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PendingAllocationTest,
+    ::testing::Values(PendingEntryCase{"AllocObject", [] { EXPECT_NE(New<java_lang_Exception>(), nullptr); }},
+                      PendingEntryCase{"cvl_malloc", [] { cvl_free(cvl_malloc(16)); }},
+                      PendingEntryCase{"AllocArrayData", [] { cvl_free(AllocArrayData(2, 8)); }}),
+    [](const auto& info) { return std::string(info.param.where); });
 
 TEST_F(ExceptionTest, TraceTextOutsideAndDuringACollection) {
   java_io_EOFException* e = NewException<java_io_EOFException>(nullptr);
