@@ -2,6 +2,7 @@
 
 #include "runtime/class_descriptor.h"
 #include "runtime/log.h"
+#include "runtime/new_object.h"
 #include "runtime/string_object.h"
 #include "runtime/throwable.h"
 
@@ -37,6 +38,28 @@ void ThrowException(java_lang_Throwable* throwable) {
   String* trace = BuildStackTrace();
   throwable->stackTrace = trace;
   ctx->m_pendingException = throwable;
+  g_lastReported = nullptr;
+}
+
+bool PrepareOutOfMemoryError() {
+  RuntimeContext* ctx = GetRuntimeContext();
+  if (!ctx) return false;
+  java_lang_Error* error = New<java_lang_Error>();
+  if (!error) return false;
+  error->_init_(nullptr);
+  // Rooted before the trace text is allocated.
+  ctx->m_outOfMemoryError = error;
+  error->stackTrace = BuildStackTrace();
+  return true;
+}
+
+void ThrowOutOfMemory() {
+  RuntimeContext* ctx = GetRuntimeContext();
+  if (!ctx || !ctx->m_outOfMemoryError) {
+    LogError("ThrowOutOfMemory: no out-of-memory error");
+    return;
+  }
+  ctx->m_pendingException = ctx->m_outOfMemoryError;
   g_lastReported = nullptr;
 }
 

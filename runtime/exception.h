@@ -63,6 +63,17 @@ inline bool CheckPendingException(int32_t siteId) {
 // The pending exception, or null.
 java_lang_Throwable* GetPendingException();
 
+// Makes the context's out-of-memory error: a java.lang.Error without a
+// message, its trace text attached now, while allocation still works. It is a
+// root for the life of the context. False when it cannot be made (the heap
+// has reported it).
+bool PrepareOutOfMemoryError();
+// For a throw whose exception object cannot be allocated: the prepared error
+// becomes pending instead, so that the caller's check sees a throw and not a
+// success. Allocates nothing. Without a prepared error it is logged and
+// nothing becomes pending.
+void ThrowOutOfMemory();
+
 // The first row that covers the pending site (first <= site < end) and whose
 // class the pending exception is an instance of (the interface answers for it,
 // or the class is that class or a subclass). A match clears the pending

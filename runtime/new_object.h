@@ -3,19 +3,28 @@
 // built in it (method tables set, every field zero), the header written and the
 // class's reference fields registered. Constructors proper (_init_) are
 // ordinary methods called afterwards, because they can throw.
+//
+// An exception class that cannot be allocated is about to be thrown: the
+// context's out-of-memory error becomes pending instead, so that the thrower's
+// caller sees a throw rather than a success.
 
 #include <new>
 #include <type_traits>
 
+#include "runtime/exception.h"
 #include "runtime/log.h"
 #include "runtime/object.h"
 #include "runtime/raw_memory.h"
+#include "runtime/throwable.h"
 
 template <class T>
 T* New() {
   static_assert(std::is_base_of_v<Object, T>, "managed classes derive from Object");
   void* storage = AllocObject(static_cast<int64_t>(sizeof(T)), 0);
-  if (!storage) return nullptr;  // the heap has reported it
+  if (!storage) {  // the heap has reported it
+    if constexpr (std::is_base_of_v<java_lang_Throwable, T>) ThrowOutOfMemory();
+    return nullptr;
+  }
   T* object = ::new (storage) T();
 #if CVL_CHECKS
   // The collector and every Object* cast rely on Object starting the object.

@@ -184,8 +184,9 @@ void ObjectManager::MarkRoots(RuntimeContext* ctx, int32_t flags) {
   MarkSlot(m_stringConstants);
   Object* const contextSlots[] = {ctx->m_midlet,        ctx->m_currentDisplayable,
                                   ctx->m_screenImage,   ctx->m_screenGraphics,
-                                  ctx->m_scratchBuffer, ctx->m_pendingException};
-  static_assert(std::size(contextSlots) == kContextRootSlots + 1);
+                                  ctx->m_scratchBuffer, ctx->m_pendingException,
+                                  ctx->m_outOfMemoryError};
+  static_assert(std::size(contextSlots) == kContextRootSlots + 2);
   for (Object* const& slot : contextSlots) MarkSlot(&slot);
   for (int32_t a = 0; a < m_localRootDepth; ++a) {
     for (int32_t i = 0; i < m_localRootCounts[a]; ++i) MarkSlot(&m_localRoots[a][i]);

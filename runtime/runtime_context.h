@@ -1,6 +1,7 @@
 #pragma once
 // The record reachable from the shell that ties the runtime together. Its first
-// five fields and the pending exception are collector roots.
+// five fields, the pending exception and the out-of-memory error are collector
+// roots.
 
 #include <cstdint>
 
@@ -51,6 +52,9 @@ struct RuntimeContext {
   // Set for the length of a collection: a collection asked for meanwhile (by a
   // finalizer's allocation) is ignored.
   uint8_t m_inCollection;
+  // Made at start-up, so that a throw whose own exception cannot be allocated
+  // still leaves something pending (ThrowOutOfMemory).
+  Object* m_outOfMemoryError;
 };
 
 constexpr int kContextRootSlots = 5;

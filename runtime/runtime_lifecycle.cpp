@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "runtime/class_descriptor.h"
+#include "runtime/exception.h"
 #include "runtime/heap_settings.h"
 #include "runtime/log.h"
 #include "runtime/object_manager.h"
@@ -33,9 +34,13 @@ bool RuntimeContext::Init(const ProgramStatics& program) {
   m_fullCollection = 0;
   m_pendingException = nullptr;
   m_scratchBuffer = nullptr;
+  m_outOfMemoryError = nullptr;
   LogMessage("init");
   m_paintedFrames = 0;
-  return !program.init || program.init(m_staticClass);
+  if (program.init && !program.init(m_staticClass)) return false;
+  // After the program's set-up, which the class descriptors come from.
+  PrepareOutOfMemoryError();
+  return true;
 }
 
 void RuntimeContext::Destroy() {
@@ -45,6 +50,7 @@ void RuntimeContext::Destroy() {
   m_scratchBuffer = nullptr;
   m_currentDisplayable = nullptr;
   m_pendingException = nullptr;
+  m_outOfMemoryError = nullptr;
   // The objects are finalized first: their finalizers may still need the
   // descriptors, which live in the static block.
   if (m_objectManager) {

@@ -268,6 +268,51 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingEntryCase{"AllocArrayData", [] { cvl_free(AllocArrayData(2, 8)); }}),
     [](const auto& info) { return std::string(info.param.where); });
 
+// Throws as the class library's readers do at the end of their data: a new
+// exception when one can be made.
+MayThrow<int32_t> ReadPastTheEnd() {
+  RT_ENTRY();
+  if (auto* e = New<java_io_EOFException>()) {
+    e->_init_(nullptr);
+    ThrowException(e);
+  }
+  return kThrown;
+}
+
+TEST_F(ExceptionTest, ThrowOnAFullObjectHeapLeavesTheOutOfMemoryErrorPending) {
+  ASSERT_TRUE(PrepareOutOfMemoryError());
+  Object* error = rt->context.m_outOfMemoryError;
+  ASSERT_NE(error, nullptr);
+  // Raw blocks, which no collection can free, until nothing more fits.
+  while (rt->objectHeap.Malloc(4096)) {
+  }
+  while (rt->objectHeap.Malloc(1)) {
+  }
+  log.Take();
+  const std::string need = "totalFragmentSizeNeeded=" +
+                           std::to_string(rt->objectHeap.TotalFor(sizeof(java_io_EOFException))) +
+                           " m_heapUsed=" + std::to_string(rt->objectHeap.GetHeapUsed()) +
+                           " m_heapSize=" + std::to_string(rt->objectHeap.GetHeapSize());
+
+  EXPECT_EQ(Value(ReadPastTheEnd()), 0);
+  java_lang_Throwable* e = Caught();
+  EXPECT_EQ(e, error);
+  EXPECT_EQ(Describe(e), Thrown(k_java_lang_Error, "<null>"));
+  EXPECT_EQ(Text(e->stackTrace), u"stacktrace:\n");
+  // The heap's own report is all that is logged.
+  EXPECT_EQ(log.Take(), (Lines{need, "Malloc failed", "stacktrace:", "Malloc returned null", "stacktrace:"}));
+
+  rt->manager.gc(0);  // rooted by the context
+  EXPECT_TRUE(rt->manager.IsListed(error));
+  EXPECT_EQ(error->m_classIndex, k_java_lang_Error);
+}
+
+TEST_F(ExceptionTest, OutOfMemoryWithoutAPreparedErrorIsLogged) {
+  ThrowOutOfMemory();
+  EXPECT_EQ(log.Take(), Logged({"ThrowOutOfMemory: no out-of-memory error"}));
+  EXPECT_EQ(GetPendingException(), nullptr);
+}
+
 TEST_F(ExceptionTest, TraceTextOutsideAndDuringACollection) {
   java_io_EOFException* e = NewException<java_io_EOFException>(nullptr);
   ASSERT_NE(e, nullptr);
