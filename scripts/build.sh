@@ -16,4 +16,6 @@ build=${CVL_BUILD_DIR:-$root/build/$config}
 mkdir -p "$(dirname "$build")"
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" "$@" > "$build.configure.log" 2>&1 \
   || { cat "$build.configure.log"; exit 1; }
-ninja -C "$build"
+# Starts no new job while the machine is already busy, so that several
+# builds side by side share it instead of exhausting its memory.
+ninja -C "$build" -l "$(nproc)"
