@@ -4,21 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/heap_words.h"
 #include "runtime/log.h"
 #include "runtime/object_manager.h"
 #include "runtime/runtime_context.h"
-
-// Under the stress configuration with AddressSanitizer, the place a block moved
-// away from is poisoned, so every access in here to the inside of a free
-// Fragment first unpoisons what it is about to hand out or write.
-#if CVL_GC_STRESS && defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define CVL_HEAP_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define CVL_HEAP_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define CVL_HEAP_POISON(p, n) ((void)(p), (void)(n))
-#define CVL_HEAP_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace {
 
@@ -29,13 +18,10 @@ constexpr int32_t kObjectHeapNextOffset = 24;  // leaves payload+8 (the class in
 constexpr int32_t kBufferHeapNextOffset = 16;
 constexpr int32_t kBitsPerWord = 64;
 
-void* LoadPointer(const void* at) {
-  void* value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
+// Links and owner words may lie in poisoned bytes in the stress build.
+void* LoadPointer(const void* at) { return heap_words::Load(at); }
 
-void StorePointer(void* at, const void* value) { std::memcpy(at, &value, sizeof value); }
+void StorePointer(void* at, const void* value) { heap_words::Store(at, value); }
 
 int64_t Magnitude(int64_t size) { return size < 0 ? -size : size; }
 
@@ -54,6 +40,11 @@ VirtualMemoryManager::VirtualMemoryManager(int32_t heapSize, bool relocatable)
     m_blockStarts = static_cast<uint64_t*>(
         std::calloc((granules + kBitsPerWord - 1) / kBitsPerWord, sizeof(uint64_t)));
   }
+  // The index links follow the free-list links.
+  if (m_pArena && !m_index.Init(m_pArena, size, m_minFragment, m_minFragment)) {
+    std::free(m_pArena);
+    m_pArena = nullptr;
+  }
   if (!m_pArena || !m_blockStarts) {
     std::free(m_pArena);
     std::free(m_blockStarts);
@@ -67,12 +58,13 @@ VirtualMemoryManager::VirtualMemoryManager(int32_t heapSize, bool relocatable)
   whole->size = size;
   Join(nullptr, whole);
   Join(whole, nullptr);
+  m_index.Insert(whole);
   m_fragmentCount = 1;
   m_freeFragmentCount = 1;
 }
 
 VirtualMemoryManager::~VirtualMemoryManager() {
-  if (m_pArena) CVL_HEAP_UNPOISON(m_pArena, m_heapSize);
+  if (m_pArena) heap_words::Unpoison(m_pArena, static_cast<size_t>(m_heapSize));
   std::free(m_pArena);
   std::free(m_blockStarts);
 }
@@ -210,17 +202,18 @@ void VirtualMemoryManager::StressCollection() {
 #endif
 
 void* VirtualMemoryManager::Malloc(int64_t size) {
+  int64_t total = TotalFor(size);
+  // A request larger than the arena can never fit: no collection for it.
+  const bool possible = m_pArena && size >= 0 && total <= m_heapSize;
 #if CVL_GC_STRESS
   if (m_relocatable) {
-    CompactAll();
+    if (void* payload = MallocAfterCompactAll(possible ? total : 0)) return payload;
   } else {
     StressCollection();
   }
 #endif
-  int64_t total = TotalFor(size);
   Fragment* f = nullptr;
-  // A request larger than the arena can never fit: no collection for it.
-  if (m_pArena && size >= 0 && total <= m_heapSize) {
+  if (possible) {
     f = FindBestFit(total, nullptr, nullptr);
     if (!f) {
       RequestCollection();
@@ -245,6 +238,22 @@ void VirtualMemoryManager::LogFailure(int64_t total) {
 
 Fragment* VirtualMemoryManager::FindBestFit(int64_t total, const Fragment* skip1,
                                             const Fragment* skip2) const {
+  Fragment* found = m_index.BestFit(total, skip1, skip2);
+#if CVL_CHECKS
+  // The walk is what the choice must be; the index only finds it sooner.
+  Fragment* walked = WalkBestFit(total, skip1, skip2);
+  if (found != walked) {
+    LogError("free index disagrees with the free list: %" PRId64 " bytes at offset %" PRId64
+             " instead of %" PRId64,
+             total, found ? Bytes(found) - m_pArena : -1, walked ? Bytes(walked) - m_pArena : -1);
+    return walked;
+  }
+#endif
+  return found;
+}
+
+Fragment* VirtualMemoryManager::WalkBestFit(int64_t total, const Fragment* skip1,
+                                            const Fragment* skip2) const {
   Fragment* best = nullptr;
   int32_t steps = m_freeFragmentCount;
   for (Fragment* f = m_head; f && steps-- >= 0; f = Next(f)) {
@@ -261,18 +270,21 @@ Fragment* VirtualMemoryManager::FindBestFit(int64_t total, const Fragment* skip1
 int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
   int64_t size = f->size;
   int64_t taken;
+  m_index.Remove(f);
   if (size - total > m_headerSize + kSplitSlackBytes) {
-    CVL_HEAP_UNPOISON(Bytes(f), total + m_minFragment);
+    heap_words::Unpoison(Bytes(f), static_cast<size_t>(total));
     Fragment* prev = Prev(f);
     Fragment* next = Next(f);
     Fragment* rest = At(Bytes(f) + total);
+    heap_words::Unpoison(rest, sizeof rest->size);
     rest->size = size - total;
     Join(prev, rest);
     Join(rest, next);
+    m_index.Insert(rest);
     ++m_fragmentCount;
     taken = total;
   } else {
-    CVL_HEAP_UNPOISON(Bytes(f), size);
+    heap_words::Unpoison(Bytes(f), static_cast<size_t>(size));
     Unlink(f);
     --m_freeFragmentCount;
     taken = size;
@@ -307,7 +319,9 @@ Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
   InsertFree(f);
   ++m_freeFragmentCount;
   m_heapUsed -= static_cast<int32_t>(size);
-  return Coalesce(f);
+  f = Coalesce(f);
+  m_index.Insert(f);
+  return f;
 }
 
 void VirtualMemoryManager::InsertFree(Fragment* f) {
@@ -319,32 +333,32 @@ void VirtualMemoryManager::InsertFree(Fragment* f) {
     after = m_head;
   } else if (f > m_tail) {
     before = m_tail;
-  } else if (Fragment* right = End(f); Bytes(right) < ArenaEnd() && right->size > 0) {
-    // A free right neighbour is the successor itself: no walk needed.
-    before = Prev(right);
-    after = right;
   } else {
-    before = m_head;
-    int32_t steps = m_freeFragmentCount;
-    while (before && Next(before) && Next(before) < f && steps-- > 0) before = Next(before);
-    if (!before || !Next(before) || Next(before) < f) {
+    // The index knows every free start: the predecessor without a walk.
+    before = m_index.LastBelow(f);
+    after = before ? Next(before) : nullptr;
+    if (!before || !after || after < f) {
       LogError("listFragment");
       return;
     }
-    after = Next(before);
   }
   Join(before, f);
   Join(f, after);
 }
 
+// `f` is not in the index yet; the neighbours it merges with leave it.
 Fragment* VirtualMemoryManager::Coalesce(Fragment* f) {
   Fragment* prev = Prev(f);
   if (f != m_head && prev && End(prev) == f) {
+    m_index.Remove(prev);
     AbsorbNext(prev);
     f = prev;
   }
   Fragment* next = Next(f);
-  if (next && End(f) == next) AbsorbNext(f);
+  if (next && End(f) == next) {
+    m_index.Remove(next);
+    AbsorbNext(f);
+  }
   return f;
 }
 
@@ -390,6 +404,7 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
 
 void VirtualMemoryManager::RelinkFreeFragments() {
   m_head = m_tail = nullptr;
+  m_index.Clear();
   int32_t fragments = 0;
   int32_t freeFragments = 0;
   for (uint8_t* p = m_pArena; p < ArenaEnd();) {
@@ -410,6 +425,7 @@ void VirtualMemoryManager::RelinkFreeFragments() {
       f->size = size;
       Join(m_tail, f);
       Join(f, nullptr);
+      m_index.Insert(f);
       ++freeFragments;
     }
     ++fragments;
@@ -573,6 +589,14 @@ Fragment* VirtualMemoryManager::DefragmentCompact(int64_t total) {
 
 #if CVL_GC_STRESS
 int32_t VirtualMemoryManager::CompactAll() {
+  int32_t moved = MoveOwnedBlocks();
+  ReleaseVacated();
+  return moved;
+}
+
+// Copies only take free space, so every old place stays intact (and in use)
+// until all copies are made: no copy lands on an old place.
+int32_t VirtualMemoryManager::MoveOwnedBlocks() {
   int32_t usedCount = m_fragmentCount - m_freeFragmentCount;
   if (!m_pArena || !m_relocatable || usedCount <= 0) return 0;
   auto** blocks = static_cast<Fragment**>(std::malloc(sizeof(Fragment*) * usedCount));
@@ -584,28 +608,53 @@ int32_t VirtualMemoryManager::CompactAll() {
     if (f->size < 0) blocks[count++] = f;
     p += Magnitude(f->size);
   }
-  // Copies only take free space, so every old place stays intact until all
-  // copies are made; releasing them last keeps new places off old ones.
   int32_t moved = 0;
   for (int32_t i = 0; i < count; ++i) {
     Fragment* f = blocks[i];
     if (!IsMovable(f)) continue;
     int64_t length = -f->size;
     Fragment* dst = FindBestFit(length, nullptr, nullptr);
-    if (dst && CopyRun(Bytes(f), dst, length)) blocks[moved++] = f;
+    if (dst && CopyRun(Bytes(f), dst, length)) {
+      SetOwner(f, nullptr);  // its owner follows the copy now
+      blocks[moved++] = f;
+    }
   }
-  for (int32_t i = 0; i < moved; ++i) {
-    uint8_t* old = Bytes(blocks[i]);
-    int64_t length = -blocks[i]->size;
-    bool startsFragment = ReleaseRun(old, length) == blocks[i];
-    // A Fragment start keeps its header and links readable.
-    uint8_t* from = old + (startsFragment ? m_minFragment : 0);
-    size_t bytes = static_cast<size_t>(old + length - from);
-    std::memset(from, kMovedFromFill, bytes);
-    CVL_HEAP_POISON(from, bytes);
-  }
-  std::free(blocks);
+  m_vacated = blocks;
+  m_vacatedCount = moved;
   return moved;
+}
+
+// The old places become free, marked and poisoned from the payload on: a
+// stale pointer faults on its first byte. The heap's own links in there are
+// reached through heap_words, which keeps the poison.
+void VirtualMemoryManager::ReleaseVacated() {
+  for (int32_t i = 0; i < m_vacatedCount; ++i) {
+    uint8_t* old = Bytes(m_vacated[i]);
+    int64_t length = -m_vacated[i]->size;
+    uint8_t* payload = old + m_headerSize;
+    size_t bytes = static_cast<size_t>(length - m_headerSize);
+    std::memset(payload, kMovedFromFill, bytes);
+    ReleaseRun(old, length);
+    heap_words::Poison(payload, bytes);
+  }
+  std::free(m_vacated);
+  m_vacated = nullptr;
+  m_vacatedCount = 0;
+}
+
+// The stress build's allocation: every movable block moves first, and the
+// places they left stay in use until this request has its block, so that it
+// cannot take one of them and hide a pointer held across it. When nothing
+// fits that way, the caller takes the ordinary path with the places freed.
+void* VirtualMemoryManager::MallocAfterCompactAll(int64_t total) {
+  MoveOwnedBlocks();
+  Fragment* f = total > 0 ? FindBestFit(total, nullptr, nullptr) : nullptr;
+  if (f) {
+    TakeFragment(f, total);
+    SetOwner(f, nullptr);
+  }
+  ReleaseVacated();
+  return f ? Payload(f) : nullptr;
 }
 #endif
 
@@ -614,6 +663,7 @@ int32_t VirtualMemoryManager::CompactAll() {
 void VirtualMemoryManager::RebuildFreeList() {
   if (!m_pArena) return;
   m_head = m_tail = nullptr;
+  m_index.Clear();
   int32_t fragments = 0;
   int32_t freeFragments = 0;
   int64_t used = 0;
@@ -628,6 +678,7 @@ void VirtualMemoryManager::RebuildFreeList() {
     if (f->size > 0) {
       Join(m_tail, f);
       Join(f, nullptr);
+      m_index.Insert(f);
       ++freeFragments;
     } else {
       used += size;
@@ -721,6 +772,9 @@ int32_t VirtualMemoryManager::CheckFreeList() {
     if (f->size <= 0) {
       LogError("fragment size");
       ++problems;
+    } else if (!m_index.Contains(f)) {
+      LogError("free index error");
+      ++problems;
     }
     bytes += f->size;
     previous = f;
@@ -745,6 +799,10 @@ int32_t VirtualMemoryManager::CheckFreeList() {
   }
   if (count != m_freeFragmentCount) {
     LogError("avail fragment count error");
+    ++problems;
+  }
+  if (m_index.Count() != count) {
+    LogError("free index error");
     ++problems;
   }
   if (bytes != static_cast<int64_t>(m_heapSize) - m_heapUsed) {

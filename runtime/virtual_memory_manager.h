@@ -7,15 +7,20 @@
 // Layout (all sizes multiples of the 8-byte granule; payloads 8-aligned):
 //
 //   object heap, used:  [size<0][payload ...]
-//   object heap, free:  [size>0][prev][(payload+8 untouched)][next]   >= 32 bytes
+//   object heap, free:  [size>0][prev][(payload+8 untouched)][next][left][right]  >= 32 bytes
 //   buffer heap, used:  [size<0][owner][payload ...]
-//   buffer heap, free:  [size>0][prev][next]                          >= 24 bytes
+//   buffer heap, free:  [size>0][prev][next][left][right]                         >= 24 bytes
 //
 // The object heap keeps payload+8 out of the free links because the collector
 // writes the freed-object mark into an object's class index there, and a
 // conservative scan that later meets the dead record must still see the mark.
+// left and right are the free-block index's links (free_block_index.h), in
+// Fragments large enough to have them; the two smallest sizes are indexed
+// beside the arena instead.
 
 #include <cstdint>
+
+#include "runtime/free_block_index.h"
 
 struct Fragment {
   int64_t size;  // bytes including the header: positive while free, negated while used
@@ -77,9 +82,9 @@ class VirtualMemoryManager {
   void* FindObjectStart(const void* address) const;
 
 #if CVL_GC_STRESS
-  // Moves every movable used block to a new place and poisons the old one, so
-  // that a raw pointer held across an allocation fails loudly. Returns the
-  // number of blocks moved.
+  // Moves every movable used block to a new place and poisons the whole
+  // payload of the old one, so that a raw pointer held across an allocation
+  // fails loudly. Returns the number of blocks moved.
   int32_t CompactAll();
 #endif
 
@@ -130,8 +135,14 @@ class VirtualMemoryManager {
   void RequestCollection();
 #if CVL_GC_STRESS
   void StressCollection();
+  int32_t MoveOwnedBlocks();
+  void ReleaseVacated();
+  void* MallocAfterCompactAll(int64_t total);
 #endif
+  // Best fit through the index; the checking builds walk the list beside it.
   Fragment* FindBestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
+  // The list walk: the smallest Fragment that fits, the first of equals.
+  Fragment* WalkBestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
   // Takes `total` bytes from the low end of free `f`, or all of it; returns the
   // bytes actually taken.
   int64_t TakeFragment(Fragment* f, int64_t total);
@@ -178,4 +189,10 @@ class VirtualMemoryManager {
   int32_t m_minFragment = 0;
   int32_t m_nextOffset = 0;
   uint64_t* m_blockStarts = nullptr;
+  FreeBlockIndex m_index;
+#if CVL_GC_STRESS
+  // Places blocks moved away from, still in use until released.
+  Fragment** m_vacated = nullptr;
+  int32_t m_vacatedCount = 0;
+#endif
 };

@@ -365,14 +365,13 @@ TEST_F(CollectorTest, BufferThatFitsOnlyAfterCollectingAndCompactingIsServed) {
   ASSERT_NE(large, nullptr);
   EXPECT_TRUE(rt->bufferHeap.Contains(large));
   if (kStressBuild) {
-    // The stress build freed each garbage owner at the next object allocation,
-    // so all but the last one made; and it compacts before every buffer
-    // allocation, so the request fits without a collection.
-    EXPECT_EQ(g_finalized.owners, kOwners / 2 - 1);
+    // The stress build compacts before every buffer allocation, so the request
+    // fits without a collection; one now must leave exactly the kept owners.
+    Collect();
   } else {
     EXPECT_GT(Manager().GetCollectionCount(), collections);
-    EXPECT_EQ(g_finalized.owners, kOwners / 2);
   }
+  EXPECT_EQ(g_finalized.owners, kOwners / 2);
   TestObjectArray* kept = ArrayIn(rt->statics[0]);
   for (int32_t i = 1; i < kOwners; i += 2) {
     auto* o = static_cast<TestBufferOwner*>(kept->Slots()[i]);

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "runtime/free_block_index.h"
 #include "runtime/raw_memory.h"
 #include "runtime/runtime_context.h"
 #include "runtime/virtual_memory_manager.h"
@@ -681,15 +682,120 @@ INSTANTIATE_TEST_SUITE_P(Seeds, HeapRandomTest,
                          ::testing::Combine(::testing::Values(kObjectHeap, kBufferHeap),
                                             ::testing::Values(1u, 20240611u, 777u)));
 
+// Long churn: hundreds of thousands of requests of mixed sizes on both sides
+// of the index's exact range, frees in random order, batch frees, explicit
+// defragmentation and rebuilds of the free list. Every request's choice is
+// checked against the list walk by the heap itself in the checking builds;
+// here the contents, owners and free space are checked against the model.
+class HeapChurnTest : public HeapRandomTest {
+ protected:
+  static constexpr int32_t kChurnHeap = 256 << 10;
+  // The stress build moves every owned block before each buffer request.
+  static int32_t Steps(bool relocatable) { return kStressBuild && relocatable ? 20000 : 300000; }
+  static constexpr int32_t kVerifyEvery = 2000;
+
+  int64_t DrawSize(std::mt19937& rng) {
+    auto uniform = [&rng](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+    const int64_t pick = uniform(0, 99);
+    if (pick < 70) return uniform(1, 256);
+    if (pick < 95) return uniform(257, FreeBlockIndex::kExactLimit + 512);
+    return uniform(FreeBlockIndex::kExactLimit, kChurnHeap / 16);
+  }
+};
+
+TEST_P(HeapChurnTest, LongRandomChurnKeepsTheModelAndTheIndex) {
+  const auto [relocatable, seed] = GetParam();
+  HeapContext heaps(kChurnHeap, kChurnHeap);
+  VirtualMemoryManager& heap = relocatable ? heaps.bufferHeap : heaps.objectHeap;
+  std::mt19937 rng(seed);
+  auto uniform = [&rng](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  std::vector<ShadowBlock> live;
+  std::vector<int32_t> freeSlots;
+  for (int32_t i = kSlots - 1; i >= 0; --i) freeSlots.push_back(i);
+  LogLines log;
+  int32_t failures = 0;
+  // Drops a live block from the model; answers where it is.
+  auto release = [&](size_t index) {
+    ShadowBlock b = live[index];
+    void* at = Where(b);
+    live[index] = live.back();
+    live.pop_back();
+    if (b.slot >= 0) {
+      owners[b.slot] = nullptr;
+      freeSlots.push_back(b.slot);
+    }
+    return at;
+  };
+
+  const int32_t steps = Steps(relocatable);
+  for (int32_t step = 0; step < steps; ++step) {
+    const int64_t op = uniform(0, 999);
+    if (live.empty() || op < 560) {
+      const int64_t size = DrawSize(rng);
+      void* p = heap.Malloc(size);
+      if (!p) {
+        ++failures;
+        for (const Fragment* f = heap.GetFreeListHead(); f; f = heap.GetNextFree(f)) {
+          ASSERT_LT(f->size, heap.TotalFor(size)) << "step " << step;
+        }
+        continue;
+      }
+      ShadowBlock b{p, -1, size, static_cast<uint8_t>(uniform(1, 255))};
+      std::memset(p, b.fill, static_cast<size_t>(size));
+      if (relocatable && !freeSlots.empty() && uniform(0, 9) < 8) {
+        b.slot = freeSlots.back();
+        freeSlots.pop_back();
+        owners[b.slot] = p;
+        heap.setFragmentRelocPointer(p, &owners[b.slot]);
+        b.raw = nullptr;
+      }
+      live.push_back(b);
+    } else if (op < 985) {
+      void* at = release(static_cast<size_t>(uniform(0, static_cast<int64_t>(live.size()) - 1)));
+      ASSERT_EQ(heap.Free(at), 1) << "step " << step;
+    } else if (op < 988) {
+      std::vector<void*> batch;
+      for (int64_t n = uniform(1, 64); n > 0 && !live.empty(); --n) {
+        batch.push_back(release(static_cast<size_t>(uniform(0, static_cast<int64_t>(live.size()) - 1))));
+      }
+      ASSERT_EQ(heap.FreeBatch(batch.data(), static_cast<int32_t>(batch.size())), static_cast<int32_t>(batch.size()));
+    } else if (op < 998 && relocatable) {
+      heap.Defragment(heap.TotalFor(DrawSize(rng)));
+    } else {
+      heap.RebuildFreeList();
+    }
+    if (step % kVerifyEvery == 0 || step == steps - 1) {
+      SCOPED_TRACE(step);
+      for (const std::string& line : log.lines) {
+        ASSERT_TRUE(line == "Malloc failed" || line == "stacktrace:" || line.rfind("totalFragmentSizeNeeded=", 0) == 0)
+            << line;
+      }
+      log.lines.clear();
+      ASSERT_EQ(heap.CheckHeap(), 0) << (log.lines.empty() ? "" : log.lines.front());
+      ASSERT_NO_FATAL_FAILURE(Verify(heap, live));
+    }
+  }
+  EXPECT_GT(failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HeapChurnTest,
+                         ::testing::Combine(::testing::Values(kObjectHeap, kBufferHeap),
+                                            ::testing::Values(5u, 31337u)));
+
 #if CVL_GC_STRESS
 // ---- the stress compaction ------------------------------------------------------------
 
+// Every byte of a vacated payload faults; without the sanitizer, the bytes
+// past the heap's own links carry the moved-from mark.
 bool LooksMovedFrom(const uint8_t* p, size_t n) {
 #if defined(__SANITIZE_ADDRESS__)
-  (void)n;
-  return __asan_address_is_poisoned(p) != 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!__asan_address_is_poisoned(p + i)) return false;
+  }
+  return true;
 #else
-  return AllBytesAre(p, static_cast<int64_t>(n), kMovedFromFill);
+  constexpr size_t kLinks = 3 * sizeof(void*);
+  return AllBytesAre(p + kLinks, static_cast<int64_t>(n - kLinks), kMovedFromFill);
 #endif
 }
 
@@ -718,8 +824,7 @@ TEST(HeapCompactAll, MovesOwnedBlocksRewritesOwnersAndPoisonsTheOldPlace) {
     EXPECT_NE(fields[i], original[i]);
     EXPECT_TRUE(AllBytesAre(fields[i], 200, static_cast<uint8_t>(0xC0 + i)));
     EXPECT_EQ(heap.GetOwner(fields[i]), &fields[i]);
-    // Past the free links the old payload carries the moved-from mark.
-    EXPECT_TRUE(LooksMovedFrom(Bytes(original[i]) + 64, 8));
+    EXPECT_TRUE(LooksMovedFrom(Bytes(original[i]), 200)) << i;
   }
   EXPECT_TRUE(AllBytesAre(ownerless, 200, 0x11));
   EXPECT_EQ(heap.GetFragmentSize(ownerless), 200);
@@ -731,6 +836,28 @@ TEST(HeapCompactAll, MovesOwnedBlocksRewritesOwnersAndPoisonsTheOldPlace) {
     if (!p) break;
     std::memset(p, 0, 200);
   }
+  EXPECT_EQ(heap.CheckHeap(), 0);
+}
+
+TEST(HeapCompactAll, TheAllocationThatMovesABlockNeverTakesItsOldPlace) {
+  // One owned block and a hole of its size before it: without the hold, the
+  // request would take the place the block just left.
+  HeapContext heaps(kSmallHeap, kSmallHeap);
+  VirtualMemoryManager& heap = heaps.bufferHeap;
+  void* hole = heap.Malloc(200);
+  void* field = heap.Malloc(200);
+  ASSERT_NE(heap.Malloc(1), nullptr);  // keeps the tail apart
+  std::memset(field, 0x5A, 200);
+  Own(heap, &field);
+  ASSERT_EQ(heap.Free(hole), 1);
+  void* stale = field;
+
+  void* p = heap.Malloc(200);
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(field, stale);
+  EXPECT_NE(p, stale);
+  EXPECT_TRUE(AllBytesAre(field, 200, 0x5A));
+  EXPECT_TRUE(LooksMovedFrom(Bytes(stale), 200));
   EXPECT_EQ(heap.CheckHeap(), 0);
 }
 #endif

@@ -7,6 +7,10 @@
 #include "managed_test_support.h"
 #include "runtime/raw_memory.h"
 
+#if CVL_GC_STRESS && defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace managed_test {
 namespace {
 
@@ -67,6 +71,36 @@ TEST_F(RelocationTest, OwnedBlocksMoveAndTheirOwnersFollow) {
   cvl_free(pin);
   EXPECT_EQ(log.Take(), Lines{});
 }
+
+#if CVL_GC_STRESS && defined(__SANITIZE_ADDRESS__)
+// The planted fault: a String's storage pointer held across an allocation.
+// The stress build moves the storage at that allocation and poisons the place
+// it left, so the first read through the stale pointer is reported.
+// Both texts are too long to be kept inside their String.
+constexpr char16_t kHeldText[] = u"a text whose units live in the buffer heap";
+
+__attribute__((noinline)) const char16_t* StorageHeldAcrossAnAllocation(String* s) {
+  const char16_t* units = s->m_value;
+  Str(u"another text that needs a buffer-heap block");
+  return units;
+}
+
+TEST_F(RelocationTest, StoragePointerHeldAcrossAnAllocationFaults) {
+  String* s = Str(kHeldText);
+  const char16_t* stale = StorageHeldAcrossAnAllocation(s);
+  EXPECT_NE(s->m_value, stale);
+  EXPECT_EQ(Text(s), kHeldText);
+  for (size_t i = 0; i < sizeof(kHeldText); ++i) {
+    EXPECT_TRUE(__asan_address_is_poisoned(reinterpret_cast<const char*>(stale) + i)) << i;
+  }
+  EXPECT_DEATH(
+      {
+        volatile char16_t unit = stale[0];
+        (void)unit;
+      },
+      "use-after-poison");
+}
+#endif
 
 }  // namespace
 }  // namespace managed_test

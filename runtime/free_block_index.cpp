@@ -1,0 +1,268 @@
+#include "runtime/free_block_index.h"
+
+#include "runtime/heap_words.h"
+#include "runtime/virtual_memory_manager.h"
+
+namespace {
+
+constexpr int64_t kGranule = kHeapGranule;
+constexpr int32_t kBitsPerWord = 64;
+
+}  // namespace
+
+bool FreeBlockIndex::Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t linkOffset) {
+  // The set bins are exactly the sizes without room for both treap links.
+  if (linkOffset + 2 * static_cast<int32_t>(sizeof(void*)) != minFragment + kSetBins * kGranule) return false;
+  m_arena = arena;
+  m_heapSize = heapSize;
+  m_minFragment = minFragment;
+  m_linkOffset = linkOffset;
+  m_binCount = BinOf(kExactLimit) + 1;
+  const int64_t granules = heapSize / kGranule;
+  for (GranuleSet& set : m_setBins) {
+    if (!set.Init(granules)) return false;
+  }
+  return m_starts.Init(granules);
+}
+
+void FreeBlockIndex::Clear() {
+  for (GranuleSet& set : m_setBins) set.Clear();
+  m_starts.Clear();
+  for (int32_t& n : m_setBinCounts) n = 0;
+  for (Fragment*& root : m_roots) root = nullptr;
+  for (uint64_t& word : m_occupied) word = 0;
+  m_large = nullptr;
+  m_count = 0;
+}
+
+// ---- keys and places --------------------------------------------------------
+
+FreeBlockIndex::Key FreeBlockIndex::KeyOf(const Fragment* f) {
+  return Key{f->size, reinterpret_cast<uintptr_t>(f)};
+}
+
+int64_t FreeBlockIndex::GranuleOf(const void* p) const {
+  return (static_cast<const uint8_t*>(p) - m_arena) / kGranule;
+}
+
+Fragment* FreeBlockIndex::FragmentAt(int64_t granule) const {
+  return granule < 0 ? nullptr : reinterpret_cast<Fragment*>(m_arena + granule * kGranule);
+}
+
+Fragment** FreeBlockIndex::RootOf(int64_t size) {
+  return size > kExactLimit ? &m_large : &m_roots[BinOf(size)];
+}
+
+Fragment* const* FreeBlockIndex::RootOf(int64_t size) const {
+  return size > kExactLimit ? &m_large : &m_roots[BinOf(size)];
+}
+
+void FreeBlockIndex::MarkBin(int32_t bin, bool occupied) {
+  uint64_t bit = uint64_t{1} << (bin % kBitsPerWord);
+  if (occupied) {
+    m_occupied[bin / kBitsPerWord] |= bit;
+  } else {
+    m_occupied[bin / kBitsPerWord] &= ~bit;
+  }
+}
+
+int32_t FreeBlockIndex::FirstBinFrom(int32_t bin) const {
+  if (bin >= m_binCount) return -1;
+  int32_t word = bin / kBitsPerWord;
+  uint64_t bits = m_occupied[word] & (~uint64_t{0} << (bin % kBitsPerWord));
+  const int32_t words = (m_binCount + kBitsPerWord - 1) / kBitsPerWord;
+  while (bits == 0) {
+    if (++word == words) return -1;
+    bits = m_occupied[word];
+  }
+  return word * kBitsPerWord + __builtin_ctzll(bits);
+}
+
+// ---- membership ------------------------------------------------------------
+
+void FreeBlockIndex::Insert(Fragment* f) {
+  const int64_t size = f->size;
+  m_starts.Insert(GranuleOf(f));
+  ++m_count;
+  if (size <= kExactLimit) {
+    const int32_t bin = BinOf(size);
+    if (IsSetBin(bin)) {
+      m_setBins[bin].Insert(GranuleOf(f));
+      ++m_setBinCounts[bin];
+    } else {
+      TreapInsert(&m_roots[bin], f);
+    }
+    MarkBin(bin, true);
+    return;
+  }
+  TreapInsert(&m_large, f);
+}
+
+void FreeBlockIndex::Remove(Fragment* f) {
+  const int64_t size = f->size;
+  m_starts.Erase(GranuleOf(f));
+  --m_count;
+  if (size <= kExactLimit) {
+    const int32_t bin = BinOf(size);
+    if (IsSetBin(bin)) {
+      m_setBins[bin].Erase(GranuleOf(f));
+      if (--m_setBinCounts[bin] == 0) MarkBin(bin, false);
+    } else {
+      TreapRemove(&m_roots[bin], f);
+      if (!m_roots[bin]) MarkBin(bin, false);
+    }
+    return;
+  }
+  TreapRemove(&m_large, f);
+}
+
+bool FreeBlockIndex::Contains(const Fragment* f) const {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(f);
+  if (p < m_arena || p >= m_arena + m_heapSize || (p - m_arena) % kGranule != 0) return false;
+  if (!m_starts.Contains(GranuleOf(f))) return false;
+  const int64_t size = f->size;
+  if (size < m_minFragment) return false;
+  if (size <= kExactLimit && IsSetBin(BinOf(size))) return m_setBins[BinOf(size)].Contains(GranuleOf(f));
+  return TreapContains(*RootOf(size), f);
+}
+
+// ---- queries ---------------------------------------------------------------
+
+Fragment* FreeBlockIndex::BestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const {
+  Fragment* f = LowerBound(Key{total, 0});
+  // The passes skip at most two Fragments; the next in order is the choice.
+  while (f && (f == skip1 || f == skip2)) {
+    Key key = KeyOf(f);
+    f = LowerBound(Key{key.size, key.address + 1});
+  }
+  return f;
+}
+
+Fragment* FreeBlockIndex::LowerBound(const Key& key) const {
+  if (key.size <= kExactLimit) {
+    int32_t bin = key.size < m_minFragment ? 0 : BinOf(key.size + kGranule - 1);
+    // Sizes that are not whole granules fall to the next bin.
+    if (bin < m_binCount && m_minFragment + bin * kGranule == key.size) {
+      if (Fragment* f = LowerBoundInBin(bin, key.address)) return f;
+      ++bin;
+    }
+    for (bin = FirstBinFrom(bin); bin >= 0; bin = FirstBinFrom(bin + 1)) {
+      if (Fragment* f = LowerBoundInBin(bin, 0)) return f;
+    }
+    return TreapLowerBound(m_large, Key{0, 0});
+  }
+  return TreapLowerBound(m_large, key);
+}
+
+Fragment* FreeBlockIndex::LowerBoundInBin(int32_t bin, uintptr_t address) const {
+  if (IsSetBin(bin)) {
+    if (m_setBinCounts[bin] == 0) return nullptr;
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(address);
+    int64_t granule = from <= m_arena ? 0 : (from - m_arena + kGranule - 1) / kGranule;
+    return FragmentAt(m_setBins[bin].FirstFrom(granule));
+  }
+  const int64_t size = m_minFragment + int64_t{bin} * kGranule;
+  return TreapLowerBound(m_roots[bin], Key{size, address});
+}
+
+Fragment* FreeBlockIndex::LastBelow(const void* address) const {
+  return FragmentAt(m_starts.LastUpTo(GranuleOf(address) - 1));
+}
+
+// ---- treaps ----------------------------------------------------------------
+// Links are read and stored through slots (a root here or a link word in a
+// Fragment), so that insertion and removal work top down without parents.
+
+uint8_t* FreeBlockIndex::LeftSlot(Fragment* f) const { return reinterpret_cast<uint8_t*>(f) + m_linkOffset; }
+
+uint8_t* FreeBlockIndex::RightSlot(Fragment* f) const {
+  return reinterpret_cast<uint8_t*>(f) + m_linkOffset + sizeof(void*);
+}
+
+Fragment* FreeBlockIndex::Left(const Fragment* f) const { return LoadSlot(LeftSlot(const_cast<Fragment*>(f))); }
+
+Fragment* FreeBlockIndex::Right(const Fragment* f) const { return LoadSlot(RightSlot(const_cast<Fragment*>(f))); }
+
+Fragment* FreeBlockIndex::LoadSlot(const void* slot) { return static_cast<Fragment*>(heap_words::Load(slot)); }
+
+void FreeBlockIndex::StoreSlot(void* slot, Fragment* value) { heap_words::Store(slot, value); }
+
+uint32_t FreeBlockIndex::Priority(const Fragment* f) {
+  return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(f) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+void FreeBlockIndex::TreapInsert(void* rootSlot, Fragment* f) {
+  const Key key = KeyOf(f);
+  const uint32_t priority = Priority(f);
+  // Down to where f's priority belongs, then split what hangs there by f's key.
+  void* slot = rootSlot;
+  Fragment* t = LoadSlot(slot);
+  while (t && Priority(t) >= priority) {
+    slot = Less(key, KeyOf(t)) ? static_cast<void*>(LeftSlot(t)) : static_cast<void*>(RightSlot(t));
+    t = LoadSlot(slot);
+  }
+  void* lower = LeftSlot(f);
+  void* upper = RightSlot(f);
+  while (t) {
+    if (Less(KeyOf(t), key)) {
+      StoreSlot(lower, t);
+      lower = RightSlot(t);
+      t = LoadSlot(lower);
+    } else {
+      StoreSlot(upper, t);
+      upper = LeftSlot(t);
+      t = LoadSlot(upper);
+    }
+  }
+  StoreSlot(lower, nullptr);
+  StoreSlot(upper, nullptr);
+  StoreSlot(slot, f);
+}
+
+void FreeBlockIndex::TreapRemove(void* rootSlot, Fragment* f) {
+  const Key key = KeyOf(f);
+  void* slot = rootSlot;
+  Fragment* t = LoadSlot(slot);
+  while (t && t != f) {
+    slot = Less(key, KeyOf(t)) ? static_cast<void*>(LeftSlot(t)) : static_cast<void*>(RightSlot(t));
+    t = LoadSlot(slot);
+  }
+  if (!t) return;
+  // Merge f's two subtrees into its place.
+  Fragment* a = Left(f);
+  Fragment* b = Right(f);
+  while (a && b) {
+    if (Priority(a) > Priority(b)) {
+      StoreSlot(slot, a);
+      slot = RightSlot(a);
+      a = Right(a);
+    } else {
+      StoreSlot(slot, b);
+      slot = LeftSlot(b);
+      b = Left(b);
+    }
+  }
+  StoreSlot(slot, a ? a : b);
+}
+
+Fragment* FreeBlockIndex::TreapLowerBound(Fragment* root, const Key& key) const {
+  Fragment* best = nullptr;
+  for (Fragment* t = root; t;) {
+    if (Less(KeyOf(t), key)) {
+      t = Right(t);
+    } else {
+      best = t;
+      t = Left(t);
+    }
+  }
+  return best;
+}
+
+bool FreeBlockIndex::TreapContains(Fragment* root, const Fragment* f) const {
+  const Key key = KeyOf(f);
+  for (Fragment* t = root; t;) {
+    if (t == f) return true;
+    t = Less(key, KeyOf(t)) ? Left(t) : Right(t);
+  }
+  return false;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Finds, among a heap's free Fragments, the one best fit picks: the smallest
+// that holds a request, the lowest address among equals. It answers what a
+// walk of the address-ordered free list answers, without the walk.
+//
+//   sizes up to kExactLimit: one bin per size (granule steps); a bitmap says
+//   which bins hold anything, so the first bin that fits is found at once.
+//     the two smallest sizes: a GranuleSet per size, the lowest member first
+//     (these Fragments have no room beyond the free-list links);
+//     the others: a treap per bin, by address;
+//   larger sizes: one treap by (size, address).
+//   all free Fragments: a GranuleSet of their starts, for the free list's
+//   neighbours of a Fragment about to be linked.
+//
+// Treap links live in the Fragment itself, in two words after its free-list
+// links; priorities are a hash of the address, so nothing else is stored.
+
+#include <cstdint>
+
+#include "runtime/granule_set.h"
+
+struct Fragment;
+
+class FreeBlockIndex {
+ public:
+  static constexpr int32_t kExactLimit = 4096;
+
+  FreeBlockIndex() = default;
+  FreeBlockIndex(const FreeBlockIndex&) = delete;
+  FreeBlockIndex& operator=(const FreeBlockIndex&) = delete;
+
+  // An arena of `heapSize` bytes whose free Fragments are at least
+  // `minFragment` bytes and whose index links may start at `linkOffset`.
+  // False when the side tables cannot be had.
+  bool Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t linkOffset);
+  // Forgets every Fragment.
+  void Clear();
+
+  // A free Fragment joins or leaves with the size it has: leave before its
+  // size changes.
+  void Insert(Fragment* f);
+  void Remove(Fragment* f);
+  bool Contains(const Fragment* f) const;
+  int32_t Count() const { return m_count; }
+
+  // The smallest free Fragment of at least `total` bytes, lowest address
+  // among equals, that is neither skip: the choice of best fit.
+  Fragment* BestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
+  // The free Fragment with the highest address below `address`, or null.
+  Fragment* LastBelow(const void* address) const;
+
+ private:
+  struct Key {
+    int64_t size;
+    uintptr_t address;
+  };
+  static Key KeyOf(const Fragment* f);
+  static bool Less(const Key& a, const Key& b) {
+    return a.size < b.size || (a.size == b.size && a.address < b.address);
+  }
+
+  int32_t BinOf(int64_t size) const { return static_cast<int32_t>((size - m_minFragment) / 8); }
+  bool IsSetBin(int32_t bin) const { return bin < kSetBins; }
+  Fragment** RootOf(int64_t size);
+  Fragment* const* RootOf(int64_t size) const;
+  void MarkBin(int32_t bin, bool occupied);
+  int32_t FirstBinFrom(int32_t bin) const;
+
+  // The smallest entry at or after `key` in the (size, address) order.
+  Fragment* LowerBound(const Key& key) const;
+  Fragment* LowerBoundInBin(int32_t bin, uintptr_t address) const;
+
+  int64_t GranuleOf(const void* p) const;
+  Fragment* FragmentAt(int64_t granule) const;
+
+  // Treaps.
+  Fragment* Left(const Fragment* f) const;
+  Fragment* Right(const Fragment* f) const;
+  uint8_t* LeftSlot(Fragment* f) const;
+  uint8_t* RightSlot(Fragment* f) const;
+  static Fragment* LoadSlot(const void* slot);
+  static void StoreSlot(void* slot, Fragment* value);
+  static uint32_t Priority(const Fragment* f);
+  void TreapInsert(void* rootSlot, Fragment* f);
+  void TreapRemove(void* rootSlot, Fragment* f);
+  Fragment* TreapLowerBound(Fragment* root, const Key& key) const;
+  bool TreapContains(Fragment* root, const Fragment* f) const;
+
+  static constexpr int32_t kSetBins = 2;
+
+  uint8_t* m_arena = nullptr;
+  int32_t m_heapSize = 0;
+  int32_t m_minFragment = 0;
+  int32_t m_linkOffset = 0;
+  int32_t m_binCount = 0;
+  int32_t m_count = 0;
+  // Bins of the smallest sizes, and the starts of every free Fragment.
+  GranuleSet m_setBins[kSetBins];
+  int32_t m_setBinCounts[kSetBins] = {};
+  GranuleSet m_starts;
+  Fragment* m_roots[kExactLimit / 8 + 1] = {};
+  Fragment* m_large = nullptr;
+  uint64_t m_occupied[(kExactLimit / 8 + 1 + 63) / 64] = {};
+};

@@ -1,0 +1,97 @@
+#include "runtime/granule_set.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t kBits = 64;
+
+uint64_t AtOrAbove(int64_t bit) { return ~uint64_t{0} << (bit % kBits); }
+uint64_t AtOrBelow(int64_t bit) { return ~uint64_t{0} >> (kBits - 1 - bit % kBits); }
+
+}  // namespace
+
+GranuleSet::~GranuleSet() {
+  for (uint64_t* level : m_levels) std::free(level);
+}
+
+bool GranuleSet::Init(int64_t granules) {
+  int64_t bits = granules > 0 ? granules : 1;
+  for (;;) {
+    if (m_levelCount == kMaxLevels) return false;
+    int64_t words = (bits + kBits - 1) / kBits;
+    m_levels[m_levelCount] = static_cast<uint64_t*>(std::calloc(static_cast<size_t>(words), sizeof(uint64_t)));
+    if (!m_levels[m_levelCount]) return false;
+    m_words[m_levelCount++] = words;
+    if (words == 1) return true;
+    bits = words;
+  }
+}
+
+void GranuleSet::Clear() {
+  for (int32_t l = 0; l < m_levelCount; ++l) {
+    std::memset(m_levels[l], 0, static_cast<size_t>(m_words[l]) * sizeof(uint64_t));
+  }
+}
+
+void GranuleSet::Insert(int64_t granule) {
+  int64_t bit = granule;
+  for (int32_t l = 0; l < m_levelCount; ++l) {
+    uint64_t& word = m_levels[l][bit / kBits];
+    bool wasEmpty = word == 0;
+    word |= uint64_t{1} << (bit % kBits);
+    if (!wasEmpty) return;
+    bit /= kBits;
+  }
+}
+
+void GranuleSet::Erase(int64_t granule) {
+  int64_t bit = granule;
+  for (int32_t l = 0; l < m_levelCount; ++l) {
+    uint64_t& word = m_levels[l][bit / kBits];
+    word &= ~(uint64_t{1} << (bit % kBits));
+    if (word != 0) return;
+    bit /= kBits;
+  }
+}
+
+bool GranuleSet::Contains(int64_t granule) const {
+  return (m_levels[0][granule / kBits] >> (granule % kBits)) & 1;
+}
+
+int64_t GranuleSet::FirstFrom(int64_t granule) const {
+  return m_levelCount > 0 ? FirstFrom(0, granule < 0 ? 0 : granule) : -1;
+}
+
+int64_t GranuleSet::LastUpTo(int64_t granule) const {
+  return m_levelCount > 0 ? LastUpTo(0, granule) : -1;
+}
+
+// Within the word of `bit` first; else the level above names the next
+// non-empty word.
+int64_t GranuleSet::FirstFrom(int32_t level, int64_t bit) const {
+  const int64_t word = bit / kBits;
+  if (word >= m_words[level]) return -1;
+  if (uint64_t m = m_levels[level][word] & AtOrAbove(bit)) return word * kBits + __builtin_ctzll(m);
+  if (level + 1 == m_levelCount) return -1;
+  const int64_t next = FirstFrom(level + 1, word + 1);
+  if (next < 0) return -1;
+  return next * kBits + __builtin_ctzll(m_levels[level][next]);
+}
+
+int64_t GranuleSet::LastUpTo(int32_t level, int64_t bit) const {
+  if (bit < 0) return -1;
+  int64_t word = bit / kBits;
+  if (word >= m_words[level]) {
+    word = m_words[level] - 1;
+    bit = word * kBits + kBits - 1;
+  }
+  if (uint64_t m = m_levels[level][word] & AtOrBelow(bit)) {
+    return word * kBits + kBits - 1 - __builtin_clzll(m);
+  }
+  if (level + 1 == m_levelCount) return -1;
+  const int64_t previous = LastUpTo(level + 1, word - 1);
+  if (previous < 0) return -1;
+  return previous * kBits + kBits - 1 - __builtin_clzll(m_levels[level][previous]);
+}

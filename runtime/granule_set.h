@@ -1,0 +1,41 @@
+#pragma once
+// A set of granules of an arena (one bit per 8-byte granule) that answers
+// "the first member at or after" and "the last member at or before" in
+// constant time: above the bits sit summary levels, one bit per word of the
+// level below, up to a single word.
+//
+//   level 2:  [1 word ]                      bit i: word i of level 1 is non-zero
+//   level 1:  [words   ...]                  bit i: word i of level 0 is non-zero
+//   level 0:  [words ...................]    bit i: granule i is a member
+
+#include <cstdint>
+
+class GranuleSet {
+ public:
+  static constexpr int32_t kMaxLevels = 5;
+
+  GranuleSet() = default;
+  ~GranuleSet();
+  GranuleSet(const GranuleSet&) = delete;
+  GranuleSet& operator=(const GranuleSet&) = delete;
+
+  // Room for `granules` members, all absent. False when the bits cannot be had.
+  bool Init(int64_t granules);
+  void Clear();
+
+  void Insert(int64_t granule);
+  void Erase(int64_t granule);
+  bool Contains(int64_t granule) const;
+  // The first member >= `granule`, or -1.
+  int64_t FirstFrom(int64_t granule) const;
+  // The last member <= `granule`, or -1.
+  int64_t LastUpTo(int64_t granule) const;
+
+ private:
+  int64_t FirstFrom(int32_t level, int64_t bit) const;
+  int64_t LastUpTo(int32_t level, int64_t bit) const;
+
+  uint64_t* m_levels[kMaxLevels] = {};
+  int64_t m_words[kMaxLevels] = {};
+  int32_t m_levelCount = 0;
+};
