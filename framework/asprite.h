@@ -245,6 +245,8 @@ class ASprite : public Object {
   javax_microedition_lcdui_Image* ModuleImage(int32_t m);
   javax_microedition_lcdui_Image* SheetImage();
   bool ValidFrame(int32_t frame, const char* who);
+  // decodeModulePixels of data[offset, end).
+  void DecodeRange(ByteArray* data, int32_t offset, int32_t end, int32_t w, int32_t h);
   // The managed decoding buffer, at least `pixels` long.
   static IntArray* DecodingBuffer(int32_t pixels);
   void Measure(int32_t x, int32_t y, int32_t w, int32_t h);

@@ -47,26 +47,21 @@ IntArray* ASprite::DecodingBuffer(int32_t pixels) {
 }
 
 void ASprite::decodeModulePixels(ByteArray* data, int32_t offset, int32_t w, int32_t h) {
+  DecodeRange(data, offset, data ? data->ElementCount() : 0, w, h);
+}
+
+void ASprite::DecodeRange(ByteArray* data, int32_t offset, int32_t end, int32_t w, int32_t h) {
   if (!palettes || !data || w <= 0 || h <= 0) return;
   IntArray* palette = static_cast<IntArray*>(palettes->Get(currentPalette));
   if (!palette) return;
   const int32_t pixels = w * h;
   IntArray* out = DecodingBuffer(pixels);
   if (!out) return;
-  // The module's bytes end where the next module's begin.
-  int32_t end = data->ElementCount();
-  if (data == pixelData && moduleDataOffset) {
-    for (int32_t m = 0; m + 1 < moduleDataOffset->ElementCount(); ++m) {
-      if (moduleDataOffset->Get(m) == offset) {
-        end = std::min(end, moduleDataOffset->Get(m + 1));
-        break;
-      }
-    }
-  }
-  offset = std::clamp(offset, 0, data->ElementCount());
+  end = std::clamp(end, 0, data->ElementCount());
+  offset = std::clamp(offset, 0, end);
   PixelSource source{pixelEncoding & 0xFFFF,
                      data->Bytes() + offset,
-                     static_cast<size_t>(std::max(0, end - offset)),
+                     static_cast<size_t>(end - offset),
                      reinterpret_cast<const uint32_t*>(palette->Elements()),
                      palette->ElementCount(),
                      indexBits,
@@ -82,7 +77,8 @@ IntArray* ASprite::decodeModule(int32_t m) {
   if (!pixelData || !moduleDataOffset || !palettes || m < 0 || m >= moduleCount) return nullptr;
   const int32_t w = getModuleWidth(m), h = getModuleHeight(m);
   if (w <= 0 || h <= 0) return nullptr;
-  decodeModulePixels(pixelData, moduleDataOffset->Get(m), w, h);
+  // A module's bytes end where the next module's begin.
+  DecodeRange(pixelData, moduleDataOffset->Get(m), moduleDataOffset->Get(m + 1), w, h);
   ASprite_Statics* s = ASpriteStatics("ASprite::decodeModule");
   return s ? s->argbBuffer : nullptr;
 }

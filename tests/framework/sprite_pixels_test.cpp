@@ -128,6 +128,20 @@ TEST_F(SpritePixelsTest, EveryEncodingDecodesToItsIndexes) {
   }
 }
 
+TEST_F(SpritePixelsTest, ModulesAfterOnesWithoutDataDecodeTheirOwnBytes) {
+  // An empty module and a shape (no data), then a 2 x 1 image.
+  ByteList b;
+  b.B({0, 0}).S32({0x1000000}).S16({3}).B({0xFD, 4, 4}).B({0xFE}).S32({-1}).B({1, 1}).B({0x00, 2, 1});
+  b.S16({0}).S16({0}).S16({0}).S16({0});
+  b.S16({0x8888}).B({1, 2}).B({0, 0, 0, 0xFF, 9, 0, 0, 0xFF});
+  b.S16({0x5602}).S16({0}).S16({0}).S16({2}).B({1, 0});
+  ASprite* s = LoadSprite(b.bytes);
+  IntArray* argb = s->decodeModule(2);
+  ASSERT_NE(argb, nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(argb->Get(0)), 0xFF000009u);
+  EXPECT_EQ(static_cast<uint32_t>(argb->Get(1)), 0xFF000000u);
+}
+
 TEST_F(SpritePixelsTest, ModulesLargerThanTheBufferGetALargerOne) {
   ASprite* s = LoadSprite(IndexSprite(0x64F0, 2, 255, 20, {0xFF, 0xFF}));
   IntArray* argb = s->decodeModule(0);
