@@ -8,7 +8,6 @@
 #include "classlib/javax_microedition_io/resource_input_stream.h"
 #include "classlib/support/string_constant_lookup.h"
 #include "platform/natives/file_natives.h"
-#include "platform/natives/render_log.h"
 #include "runtime/array.h"
 #include "runtime/exception.h"
 #include "runtime/local_roots.h"
@@ -85,7 +84,6 @@ void RunStaticInitialisers() {
 
 bool InitStaticClass(StaticClass* block) {
   InitClassDescriptors(block->m_descriptors);
-  InstallRenderLog();
   java_util_Random::SetTickSource(&java_lang_SystemClass::currentTimeMillis);
   if (!LoadConstants(block)) return false;
   BindStatics(block);
@@ -102,7 +100,6 @@ void ReleaseStaticClass(StaticClass* block) {
   SetStringConstantSlot(nullptr);
   block->m_stringConstants = nullptr;
   java_util_Random::SetTickSource(nullptr);
-  RemoveRenderLog();
   javax_microedition_io_ResourceInputStream::unloadArchiveIndex();
 }
 

@@ -13,10 +13,9 @@
 
 using MIDlet = javax_microedition_midlet_MIDlet;
 
-bool MidletApplication::CreateRuntime(AppShell& shell) {
-  m_shell = &shell;
+bool MidletApplication::CreateRuntime(AppShell&) {
   m_context = new RuntimeContext{};
-  shell.m_context = m_context;
+  // The renderer's failed checks reach the log for as long as the runtime lives.
   InstallRenderLog();
   if (m_program.statics && m_context->Init(*m_program.statics)) return true;
   if (!m_program.statics) LogMessage("no static storage block");
@@ -93,6 +92,5 @@ void MidletApplication::Destroy() {
     m_context = nullptr;
     LogMessage("runtime destroyed");
   }
-  if (m_shell) m_shell->m_context = nullptr;
   RemoveRenderLog();
 }

@@ -39,7 +39,8 @@ class MidletApplication : public ShellApplication {
  public:
   explicit MidletApplication(const MidletProgram& program) : m_program(program) {}
 
-  // A new runtime context, built with the program's statics.
+  // A new runtime context, built with the program's statics, and the
+  // renderer's reports sent to its log until Destroy.
   bool CreateRuntime(AppShell& shell) override;
   // The screen image over the game surface, the screen Graphics, then the
   // MIDlet: created, constructed, "startApp" logged, startApp called.
@@ -63,6 +64,5 @@ class MidletApplication : public ShellApplication {
   javax_microedition_midlet_MIDlet* Midlet() const;
 
   MidletProgram m_program;
-  AppShell* m_shell = nullptr;
   RuntimeContext* m_context = nullptr;
 };

@@ -2,7 +2,8 @@
 // The renderer's failed checks reach the runtime's log: the message, then the
 // stack trace, as every runtime check reports.
 
-// Call once at start-up, before anything draws.
+// Installed by the one that creates the runtime, before anything draws, and
+// removed when the runtime is gone; tests without an application do the same.
 void InstallRenderLog();
-// Back to the renderer's default (standard error); for teardown and tests.
+// Back to the renderer's default (standard error).
 void RemoveRenderLog();

@@ -12,13 +12,9 @@
 #include "platform/shell/shell_application.h"
 #include "runtime/log.h"
 
-bool g_smoothScaling = false;
-
 namespace {
 
 AppShell* g_appShell = nullptr;
-// One question object for the whole run: it remembers which key-ups to swallow.
-std::unique_ptr<QuitQuestion> g_quitQuestion;
 
 constexpr uint32_t kFullscreenFlags = SDL_FULLSCREEN | SDL_ASYNCBLIT | SDL_HWSURFACE;
 constexpr uint32_t kWindowedFlags = SDL_ASYNCBLIT | SDL_HWSURFACE;
@@ -43,19 +39,18 @@ void OutOfStoreHandler() {
 }
 
 AppShell::AppShell(Host& host, ShellApplication& app, const ShellOptions& options)
-    : m_videoFlags(options.fullscreen ? kFullscreenFlags : kWindowedFlags),
-      m_host(host),
+    : m_host(host),
       m_app(app),
-      m_options(options),
-      m_presentation(std::make_unique<Presentation>(*this, app, host)) {
+      m_videoFlags(options.fullscreen ? kFullscreenFlags : kWindowedFlags),
+      m_presentation(std::make_unique<Presentation>(app, host)),
+      m_quitQuestion(std::make_unique<QuitQuestion>(host)) {
+  m_screen.m_fullscreen = (m_videoFlags & SDL_FULLSCREEN) != 0;
   g_appShell = this;
-  g_quitQuestion = std::make_unique<QuitQuestion>(*this);
 }
 
 AppShell::~AppShell() {
   Shutdown();
   Release();
-  g_quitQuestion.reset();
   if (g_appShell == this) g_appShell = nullptr;
 }
 
@@ -90,40 +85,41 @@ bool AppShell::Init(int* failureCode) {
 }
 
 bool AppShell::CreateSurfaces() {
-  m_gameSurface = CreateFormatSurface(565, kScreenWidth, kScreenHeight, 16);
-  m_rgb888Surface = CreateFormatSurface(888, kScreenWidth, kScreenHeight, 32);
+  ShellScreen& s = m_screen;
+  s.m_gameSurface = CreateFormatSurface(565, kScreenWidth, kScreenHeight, 16);
+  s.m_rgb888Surface = CreateFormatSurface(888, kScreenWidth, kScreenHeight, 32);
   // All black: what the compose surface shows outside the game picture.
-  m_blankSurface = CreateFormatSurface(565, kScreenWidth, kScreenHeight, 16);
-  m_originX = 0;
-  m_originY = 0;
-  m_composeSurface = CreateFormatSurface(8888, kScreenWidth, kScreenHeight, 32);
-  if (!m_gameSurface || !m_rgb888Surface || !m_blankSurface || !m_composeSurface) {
+  s.m_blankSurface = CreateFormatSurface(565, kScreenWidth, kScreenHeight, 16);
+  s.m_originX = 0;
+  s.m_originY = 0;
+  s.m_composeSurface = CreateFormatSurface(8888, kScreenWidth, kScreenHeight, 32);
+  if (!s.m_gameSurface || !s.m_rgb888Surface || !s.m_blankSurface || !s.m_composeSurface) {
     LogMessage("cannot create the screen surfaces: %s", SDL_GetError());
     return false;
   }
   // The game writes the pixels unlocked, rows of exactly its width apart.
-  if (SDL_MUSTLOCK(m_gameSurface) || m_gameSurface->pitch != 2 * kScreenWidth) {
+  if (SDL_MUSTLOCK(s.m_gameSurface) || s.m_gameSurface->pitch != 2 * kScreenWidth) {
     LogMessage("the game surface is not a plain 16-bit picture");
     return false;
   }
-  SDL_FillRect(m_gameSurface, nullptr, 0);
-  SDL_FillRect(m_blankSurface, nullptr, 0);
+  SDL_FillRect(s.m_gameSurface, nullptr, 0);
+  SDL_FillRect(s.m_blankSurface, nullptr, 0);
   return true;
 }
 
 bool AppShell::SetVideoMode(int32_t scale) {
   int32_t previous = m_scale;
   m_scale = scale < 1 ? 1 : scale;
-  m_screenSurface = SDL_SetVideoMode(m_scale * kScreenWidth, m_scale * kScreenHeight, 32, m_videoFlags);
-  if (!m_screenSurface && previous != m_scale) {
+  SDL_Surface*& screen = m_screen.m_screenSurface;
+  screen = SDL_SetVideoMode(m_scale * kScreenWidth, m_scale * kScreenHeight, 32, m_videoFlags);
+  if (!screen && previous != m_scale) {
     m_scale = previous;
-    m_screenSurface =
-        SDL_SetVideoMode(m_scale * kScreenWidth, m_scale * kScreenHeight, 32, m_videoFlags);
+    screen = SDL_SetVideoMode(m_scale * kScreenWidth, m_scale * kScreenHeight, 32, m_videoFlags);
   }
-  return m_screenSurface != nullptr;
+  return screen != nullptr;
 }
 
-void AppShell::Present() { m_presentation->Present(); }
+void AppShell::Present() { m_presentation->Present(m_screen); }
 
 void AppShell::Run() {
   while (m_running) {
@@ -181,21 +177,21 @@ void AppShell::HandleActiveEvent(const SDL_ActiveEvent& event) {
   }
   m_app.PauseApp();
   // In a desktop window the game only pauses; iconifying is for full screen.
-  if (m_videoFlags & SDL_FULLSCREEN) SDL_WM_IconifyWindow();
+  if (m_screen.m_fullscreen) SDL_WM_IconifyWindow();
 }
 
 void AppShell::HandleKeyEvent(uint8_t type, const SDL_keysym& keysym) {
   int32_t sym = keysym.sym;
   if (!ApplyScancodeKeyMap(keysym.scancode, &sym)) return;
   bool released = type == SDL_KEYUP;
-  if (released && g_quitQuestion->TakeSwallowedKeyUp(sym)) return;
+  if (released && m_quitQuestion->TakeSwallowedKeyUp(sym)) return;
   if (released && IsQuitKey(sym)) {
     if (AskQuitQuestion()) {
       m_app.DestroyApp(true);
       ExitProcess(kExitOk);
     }
-  } else if (released && sym == SDLK_F11 && m_screenSurface) {
-    SDL_WM_ToggleFullScreen(m_screenSurface);
+  } else if (released && sym == SDLK_F11 && m_screen.m_screenSurface) {
+    SDL_WM_ToggleFullScreen(m_screen.m_screenSurface);
   }
   DispatchKey(released, sym);
 }
@@ -203,7 +199,7 @@ void AppShell::HandleKeyEvent(uint8_t type, const SDL_keysym& keysym) {
 bool AppShell::AskQuitQuestion() {
   m_app.PauseApp();
   m_host.Delay(kQuitQuestionPauseMs);
-  QuitAnswer answer = g_quitQuestion->Ask();
+  QuitAnswer answer = m_quitQuestion->Ask(m_screen);
   if (answer == QuitAnswer::kQuitEvent) ExitProcess(kExitOk);
   if (answer == QuitAnswer::kYes) return true;
   m_app.StartApp();
@@ -217,14 +213,14 @@ void AppShell::DispatchKey(bool released, int32_t sym) {
     m_app.KeyReleased(code);
     return;
   }
-  if (sym == SDLK_F3) g_smoothScaling = !g_smoothScaling;
+  if (sym == SDLK_F3) m_presentation->ToggleSmoothScaling();
   m_app.KeyPressed(code);
 }
 
 void AppShell::Shutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
-  if (m_sdlStarted && (m_videoFlags & SDL_FULLSCREEN)) SDL_WM_IconifyWindow();
+  if (m_sdlStarted && m_screen.m_fullscreen) SDL_WM_IconifyWindow();
   m_running = 0;
   if (m_appCreated) m_app.Destroy();
   m_appCreated = false;
@@ -235,12 +231,11 @@ void AppShell::Shutdown() {
 void AppShell::Release() {
   if (m_released) return;
   m_released = true;
-  m_screenSurface = nullptr;  // the video surface belongs to SDL
-  FreeSurface(m_composeSurface);
-  FreeSurface(m_spareSurface);
-  FreeSurface(m_gameSurface);
-  FreeSurface(m_rgb888Surface);
-  FreeSurface(m_blankSurface);
+  m_screen.m_screenSurface = nullptr;  // the video surface belongs to SDL
+  FreeSurface(m_screen.m_composeSurface);
+  FreeSurface(m_screen.m_gameSurface);
+  FreeSurface(m_screen.m_rgb888Surface);
+  FreeSurface(m_screen.m_blankSurface);
   if (m_sdlStarted) SDL_Quit();
   m_sdlStarted = false;
   m_host.ReleaseInstanceLock();

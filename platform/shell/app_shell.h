@@ -8,16 +8,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/shell/shell_screen.h"
+
 class Host;
 class Presentation;
+class QuitQuestion;
 class ShellApplication;
-struct RuntimeContext;
 
-constexpr int32_t kScreenWidth = 320;
-constexpr int32_t kScreenHeight = 320;
 constexpr const char* kWindowTitle = "Corvanel - Thornveil";
-constexpr const char* kQuitQuestion = "Are you sure you want to quit?";
-constexpr const char* kQuitCaption = "Thornveil";
 
 // Exit codes: 0 on every normal path (a second instance included); 1 when the
 // display cannot be started.
@@ -27,8 +25,6 @@ constexpr int kExitStartupFailed = 1;
 struct ShellOptions {
   bool fullscreen = false;  // a forced 320x320 mode would change a desktop's resolution
 };
-
-class QuitQuestion;
 
 class AppShell {
  public:
@@ -56,25 +52,12 @@ class AppShell {
   // Runs the teardown and ends the process: the exit paths that do not return.
   [[noreturn]] void ExitProcess(int code);
 
-  SDL_Surface* GameSurface() const { return m_gameSurface; }
-  SDL_Surface* ScreenSurface() const { return m_screenSurface; }
-  Host& GetHostLayer() const { return m_host; }
+  // The surface the application draws into (the screen image's pixels).
+  SDL_Surface* GameSurface() const { return m_screen.m_gameSurface; }
+  // Everything a frame is drawn on, for reading back what was shown.
+  const ShellScreen& Screen() const { return m_screen; }
   Presentation& GetPresentation() const { return *m_presentation; }
   bool Running() const { return m_running != 0; }
-
-  RuntimeContext* m_context = nullptr;
-  int32_t m_originX = 0;
-  int32_t m_originY = 0;
-  uint32_t m_videoFlags;
-  uint8_t m_ignoreActiveEvent = 1;
-  uint8_t m_running = 1;
-  int32_t m_scale = 1;
-  SDL_Surface* m_screenSurface = nullptr;
-  SDL_Surface* m_composeSurface = nullptr;
-  SDL_Surface* m_spareSurface = nullptr;
-  SDL_Surface* m_gameSurface = nullptr;
-  SDL_Surface* m_rgb888Surface = nullptr;
-  SDL_Surface* m_blankSurface = nullptr;
 
  private:
   void HandleEvent(const SDL_Event& event, bool* stopPumping);
@@ -87,8 +70,14 @@ class AppShell {
 
   Host& m_host;
   ShellApplication& m_app;
-  ShellOptions m_options;
+  uint32_t m_videoFlags;             // for every SDL_SetVideoMode
+  uint8_t m_ignoreActiveEvent = 1;  // until the first activation has been swallowed
+  uint8_t m_running = 1;            // 0 ends the main loop
+  int32_t m_scale = 1;              // window scale factor
+  ShellScreen m_screen;
   std::unique_ptr<Presentation> m_presentation;
+  // One question for the whole run: it remembers which key-ups to swallow.
+  std::unique_ptr<QuitQuestion> m_quitQuestion;
   bool m_shutDown = false;
   bool m_released = false;
   bool m_sdlStarted = false;
@@ -96,9 +85,6 @@ class AppShell {
 };
 
 AppShell* GetAppShell();
-
-// Toggled by F3; the presentation reads it when it scales.
-extern bool g_smoothScaling;
 
 // Prints the out-of-store line and raises std::bad_alloc.
 void OutOfStoreHandler();

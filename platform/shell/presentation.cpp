@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/shell/app_shell.h"
 #include "platform/host/host.h"
 #include "platform/shell/shell_application.h"
 
@@ -103,8 +102,8 @@ void ScaleBlit(SDL_Surface* src, const SDL_Rect& srcRect, SDL_Surface* dst, cons
 
 bool SdlForegroundSource::IsForeground() { return (SDL_GetAppState() & SDL_APPACTIVE) != 0; }
 
-Presentation::Presentation(AppShell& shell, ShellApplication& app, Host& host)
-    : m_shell(shell), m_app(app), m_host(host), m_source(&m_sdlSource) {}
+Presentation::Presentation(ShellApplication& app, Host& host)
+    : m_app(app), m_host(host), m_source(&m_sdlSource) {}
 
 void Presentation::SetForegroundSource(ForegroundSource* source) { m_source = source ? source : &m_sdlSource; }
 
@@ -112,22 +111,22 @@ void Presentation::RecordForeground() { m_foregroundRecorded = m_source->IsForeg
 
 bool Presentation::InFront() { return !m_foregroundRecorded || m_source->IsForeground(); }
 
-bool Presentation::Compose() {
-  SDL_Surface* game = m_shell.m_gameSurface;
-  SDL_Surface* rgb888 = m_shell.m_rgb888Surface;
-  SDL_Surface* compose = m_shell.m_composeSurface;
-  SDL_Surface* screen = m_shell.m_screenSurface;
+bool Presentation::Compose(const ShellScreen& s) {
+  SDL_Surface* game = s.m_gameSurface;
+  SDL_Surface* rgb888 = s.m_rgb888Surface;
+  SDL_Surface* compose = s.m_composeSurface;
+  SDL_Surface* screen = s.m_screenSurface;
   if (!game || !rgb888 || !compose || !screen) return false;
   // SDL_BlitSurface cuts the rectangles it is given: each blit gets copies.
   const SDL_Rect source{0, 0, static_cast<Uint16>(kScreenWidth), static_cast<Uint16>(kScreenHeight)};
-  if (m_clearComposePending && m_shell.m_blankSurface) {
+  if (m_clearComposePending && s.m_blankSurface) {
     SDL_Rect from = source, to = source;
-    SDL_BlitSurface(m_shell.m_blankSurface, &from, compose, &to);
+    SDL_BlitSurface(s.m_blankSurface, &from, compose, &to);
     m_clearComposePending = false;
   }
   SDL_Rect from = source, to = source;
   SDL_BlitSurface(game, &from, rgb888, &to);  // 565 to 32 bits
-  const SDL_Rect dest{static_cast<Sint16>(m_shell.m_originX), static_cast<Sint16>(m_shell.m_originY),
+  const SDL_Rect dest{static_cast<Sint16>(s.m_originX), static_cast<Sint16>(s.m_originY),
                       static_cast<Uint16>(kScreenWidth),
                       static_cast<Uint16>(kScreenHeight)};
   if (dest.w == source.w && dest.h == source.h) {
@@ -135,19 +134,19 @@ bool Presentation::Compose() {
     to = dest;
     SDL_BlitSurface(rgb888, &from, compose, &to);
   } else {
-    ScaleBlit(rgb888, source, compose, dest, g_smoothScaling);
+    ScaleBlit(rgb888, source, compose, dest, m_smoothScaling);
   }
   SDL_Rect at{0, 0, 0, 0};
   SDL_BlitSurface(compose, nullptr, screen, &at);
   return true;
 }
 
-void Presentation::Present() {
+void Presentation::Present(const ShellScreen& screen) {
   m_app.PaintFrame();
-  if (!Compose()) return;
+  if (!Compose(screen)) return;
   if (m_app.IsPaused()) return;  // painted and composed, not shown
   if (InFront()) {
-    SDL_Flip(m_shell.m_screenSurface);
+    SDL_Flip(screen.m_screenSurface);
     ++m_flips;
     m_host.FramePresented();
     return;
@@ -156,5 +155,5 @@ void Presentation::Present() {
   // for it to come back. The next frame shown is composed whole again.
   m_clearComposePending = true;
   m_app.PauseApp();
-  if (m_shell.m_videoFlags & SDL_FULLSCREEN) SDL_WM_IconifyWindow();
+  if (screen.m_fullscreen) SDL_WM_IconifyWindow();
 }

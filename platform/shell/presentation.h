@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-class AppShell;
+#include "platform/shell/shell_screen.h"
+
 class Host;
 class ShellApplication;
 
@@ -45,13 +46,17 @@ class SdlForegroundSource final : public ForegroundSource {
 
 class Presentation {
  public:
-  Presentation(AppShell& shell, ShellApplication& app, Host& host);
+  Presentation(ShellApplication& app, Host& host);
 
   // The foreground as it is at the end of start-up. Until this is recorded as
   // in front, every frame is shown.
   void RecordForeground();
-  // One frame: paint, compose, show.
-  void Present();
+  // One frame: paint, compose, show on the given screen.
+  void Present(const ShellScreen& screen);
+
+  // Bilinear filtering when the game picture is scaled; F3 toggles it.
+  void ToggleSmoothScaling() { m_smoothScaling = !m_smoothScaling; }
+  bool SmoothScaling() const { return m_smoothScaling; }
 
   // Tests replace the SDL test; null restores it.
   void SetForegroundSource(ForegroundSource* source);
@@ -59,10 +64,9 @@ class Presentation {
   int64_t FlipCount() const { return m_flips; }
 
  private:
-  bool Compose();
+  bool Compose(const ShellScreen& screen);
   bool InFront();
 
-  AppShell& m_shell;
   ShellApplication& m_app;
   Host& m_host;
   SdlForegroundSource m_sdlSource;
@@ -70,5 +74,6 @@ class Presentation {
   bool m_foregroundRecorded = false;
   // The next frame first copies the blank surface onto the compose surface.
   bool m_clearComposePending = true;
+  bool m_smoothScaling = false;
   int64_t m_flips = 0;
 };

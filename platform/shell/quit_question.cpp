@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/shell/app_shell.h"
 #include "platform/host/host.h"
 
 namespace {
@@ -44,11 +43,10 @@ bool QuitQuestion::TakeSwallowedKeyUp(int32_t sym) {
   return true;
 }
 
-QuitAnswer QuitQuestion::Ask() {
-  Host& host = m_shell.GetHostLayer();
+QuitAnswer QuitQuestion::Ask(const ShellScreen& screen) {
   m_yesSelected = false;
   for (;;) {
-    host.BeginFrame();
+    m_host.BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) return QuitAnswer::kQuitEvent;
@@ -77,8 +75,8 @@ QuitAnswer QuitQuestion::Ask() {
           break;
       }
     }
-    Paint();
-    host.Delay(kDialogFrameMs);
+    Paint(screen);
+    m_host.Delay(kDialogFrameMs);
   }
 }
 
@@ -90,8 +88,8 @@ QuitAnswer QuitQuestion::Finish(QuitAnswer answer) {
   return answer;
 }
 
-void QuitQuestion::Paint() {
-  SDL_Surface* game = m_shell.GameSurface();
+void QuitQuestion::Paint(const ShellScreen& s) {
+  SDL_Surface* game = s.m_gameSurface;
   SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, 16,
                                               0xF800, 0x07E0, 0x001F, 0);
   if (!picture) return;
@@ -100,12 +98,12 @@ void QuitQuestion::Paint() {
   PaintQuitQuestion(static_cast<uint16_t*>(picture->pixels), kScreenWidth, kScreenHeight,
                     m_yesSelected);
   SDL_UnlockSurface(picture);
-  SDL_Surface* screen = m_shell.ScreenSurface();
+  SDL_Surface* screen = s.m_screenSurface;
   if (screen) {
-    SDL_Rect at{static_cast<Sint16>(m_shell.m_originX), static_cast<Sint16>(m_shell.m_originY), 0, 0};
+    SDL_Rect at{static_cast<Sint16>(s.m_originX), static_cast<Sint16>(s.m_originY), 0, 0};
     SDL_BlitSurface(picture, nullptr, screen, &at);
     SDL_Flip(screen);
-    m_shell.GetHostLayer().FramePresented();
+    m_host.FramePresented();
   }
   SDL_FreeSurface(picture);
 }

@@ -6,14 +6,20 @@
 
 #include <cstdint>
 
-class AppShell;
+#include "platform/shell/shell_screen.h"
+
+class Host;
+
+constexpr const char* kQuitQuestion = "Are you sure you want to quit?";
+constexpr const char* kQuitCaption = "Thornveil";
 
 enum class QuitAnswer { kNo, kYes, kQuitEvent };
 
 class QuitQuestion {
  public:
-  explicit QuitQuestion(AppShell& shell) : m_shell(shell) {}
-  QuitAnswer Ask();
+  explicit QuitQuestion(Host& host) : m_host(host) {}
+  // Runs the box over the game picture on the given screen until answered.
+  QuitAnswer Ask(const ShellScreen& screen);
 
   // Key-ups of keys pressed while the box was open must not reach the game,
   // whose screens act on release.
@@ -24,10 +30,10 @@ class QuitQuestion {
   static KeyEffect EffectOfRelease(int32_t sym);
 
  private:
-  void Paint();
+  void Paint(const ShellScreen& screen);
   QuitAnswer Finish(QuitAnswer answer);
 
-  AppShell& m_shell;
+  Host& m_host;
   bool m_yesSelected = false;
   bool m_heldInside[SDLK_LAST] = {};
   bool m_swallow[SDLK_LAST] = {};

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/shell/app_shell.h"
-#include "platform/shell/quit_question.h"
 #include "platform/render/render.h"
+#include "platform/shell/quit_question.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "platform/shell/app_shell.h"
 #include "platform/natives/external_short_array.h"
 #include "platform/host/path_mapper.h"
+#include "platform/render/render_report.h"
 #include "platform/shell/presentation.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/interface.h"
@@ -149,7 +150,7 @@ class MidletApplicationTest : public ::testing::Test {
 
   RuntimeContext* Ctx() { return m_app.Context(); }
   TestMidlet* Midlet() { return static_cast<TestMidlet*>(Ctx()->m_midlet); }
-  uint32_t ScreenPixel() { return static_cast<uint32_t*>(m_shell->ScreenSurface()->pixels)[0] & 0xFFFFFF; }
+  uint32_t ScreenPixel() { return static_cast<uint32_t*>(m_shell->Screen().m_screenSurface->pixels)[0] & 0xFFFFFF; }
 
   std::string m_folder;
   Calls m_log;
@@ -227,9 +228,17 @@ TEST_F(MidletApplicationTest, NotifyDestroyedEndsTheLoopAfterTheTickAndTearsDown
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "canvas run"), 3);
   EXPECT_EQ(g_calls.back(), "paint");  // the tick that asked finished first
   EXPECT_EQ(m_app.Context(), nullptr);
-  EXPECT_EQ(m_shell->m_context, nullptr);
   EXPECT_EQ(GetRuntimeContext(), nullptr);
   EXPECT_EQ(m_log.back(), "runtime destroyed");
+}
+
+TEST_F(MidletApplicationTest, TheRenderersReportsReachTheLogWhileTheRuntimeLives) {
+  auto logged = [&](const std::string& line) { return std::find(m_log.begin(), m_log.end(), line) != m_log.end(); };
+  render::ReportRenderError("clip refused");
+  EXPECT_TRUE(logged("clip refused"));
+  m_app.Destroy();
+  render::ReportRenderError("after the runtime");  // the renderer's default: standard error
+  EXPECT_FALSE(logged("after the runtime"));
 }
 
 TEST_F(MidletApplicationTest, ARefusedBrowserRequestLeavesTheApplicationRunning) {

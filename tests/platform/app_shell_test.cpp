@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell/presentation.h"
 #include "platform/shell/shell_application.h"
 #include "support/fake_host.h"
 
@@ -194,11 +195,11 @@ TEST_F(AppShellTest, QuitEventTearsDownAndExitsZero) {
 }
 
 TEST_F(AppShellTest, FunctionKeysToggleAndStillReachTheApplication) {
-  bool smooth = g_smoothScaling;
+  bool smooth = shell->GetPresentation().SmoothScaling();
   PushKey(SDL_KEYDOWN, SDLK_F3);
   PushKey(SDL_KEYUP, SDLK_F11);
   shell->PumpEvents(0);
-  EXPECT_NE(g_smoothScaling, smooth);
+  EXPECT_NE(shell->GetPresentation().SmoothScaling(), smooth);
   EXPECT_EQ(Seen(), (Calls{"pressed 284", "released 292"}));
 }
 

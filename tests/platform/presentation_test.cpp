@@ -156,7 +156,7 @@ class PresentationTest : public ::testing::Test {
 
   Presentation& GetPresentation() { return shell->GetPresentation(); }
   uint32_t ScreenPixel(int32_t x, int32_t y) {
-    SDL_Surface* s = shell->ScreenSurface();
+    SDL_Surface* s = shell->Screen().m_screenSurface;
     return static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFF;
   }
 
@@ -223,12 +223,17 @@ TEST_F(PresentationTest, TheSdlForegroundTestIsTheWindowNotBeingIconified) {
 }
 
 TEST_F(PresentationTest, TheScreenSurfacesAreThoseThePresentationExpects) {
-  ASSERT_NE(shell->m_gameSurface, nullptr);
-  EXPECT_EQ(shell->m_gameSurface->pitch, 640);
-  EXPECT_EQ(shell->m_gameSurface->format->BitsPerPixel, 16);
-  EXPECT_EQ(shell->m_composeSurface->format->Amask, 0u);
-  EXPECT_EQ(shell->m_rgb888Surface->format->BitsPerPixel, 32);
-  EXPECT_EQ(shell->m_blankSurface->w, 320);
+  const ShellScreen& screen = shell->Screen();
+  ASSERT_NE(screen.m_gameSurface, nullptr);
+  EXPECT_EQ(screen.m_gameSurface, shell->GameSurface());
+  EXPECT_EQ(screen.m_gameSurface->pitch, 640);
+  EXPECT_EQ(screen.m_gameSurface->format->BitsPerPixel, 16);
+  EXPECT_EQ(screen.m_composeSurface->format->Amask, 0u);
+  EXPECT_EQ(screen.m_rgb888Surface->format->BitsPerPixel, 32);
+  EXPECT_EQ(screen.m_blankSurface->w, 320);
+  EXPECT_EQ(screen.m_originX, 0);
+  EXPECT_EQ(screen.m_originY, 0);
+  EXPECT_FALSE(screen.m_fullscreen);  // a desktop window unless asked
 }
 
 }  // namespace
