@@ -30,6 +30,7 @@ void FreeBlockIndex::Clear() {
   m_starts.Clear();
   for (int32_t& n : m_setBinCounts) n = 0;
   for (Fragment*& root : m_roots) root = nullptr;
+  for (Fragment*& least : m_least) least = nullptr;
   for (uint64_t& word : m_occupied) word = 0;
   m_large = nullptr;
   m_count = 0;
@@ -91,6 +92,7 @@ void FreeBlockIndex::Insert(Fragment* f) {
       ++m_setBinCounts[bin];
     } else {
       TreapInsert(&m_roots[bin], f);
+      if (!m_least[bin] || f < m_least[bin]) m_least[bin] = f;
     }
     MarkBin(bin, true);
     return;
@@ -108,7 +110,8 @@ void FreeBlockIndex::Remove(Fragment* f) {
       m_setBins[bin].Erase(GranuleOf(f));
       if (--m_setBinCounts[bin] == 0) MarkBin(bin, false);
     } else {
-      TreapRemove(&m_roots[bin], f);
+      Fragment* next = TreapRemove(&m_roots[bin], f);
+      if (m_least[bin] == f) m_least[bin] = next;
       if (!m_roots[bin]) MarkBin(bin, false);
     }
     return;
@@ -161,6 +164,7 @@ Fragment* FreeBlockIndex::LowerBoundInBin(int32_t bin, uintptr_t address) const 
     int64_t granule = from <= m_arena ? 0 : (from - m_arena + kGranule - 1) / kGranule;
     return FragmentAt(m_setBins[bin].FirstFrom(granule));
   }
+  if (address == 0) return m_least[bin];
   const int64_t size = m_minFragment + int64_t{bin} * kGranule;
   return TreapLowerBound(m_roots[bin], Key{size, address});
 }
@@ -219,18 +223,33 @@ void FreeBlockIndex::TreapInsert(void* rootSlot, Fragment* f) {
   StoreSlot(slot, f);
 }
 
-void FreeBlockIndex::TreapRemove(void* rootSlot, Fragment* f) {
+Fragment* FreeBlockIndex::TreapRemove(void* rootSlot, Fragment* f) {
   const Key key = KeyOf(f);
   void* slot = rootSlot;
   Fragment* t = LoadSlot(slot);
+  Fragment* aboveOnTheLeft = nullptr;  // the last node whose left subtree holds f
+  bool least = true;
   while (t && t != f) {
-    slot = Less(key, KeyOf(t)) ? static_cast<void*>(LeftSlot(t)) : static_cast<void*>(RightSlot(t));
+    if (Less(key, KeyOf(t))) {
+      aboveOnTheLeft = t;
+      slot = LeftSlot(t);
+    } else {
+      least = false;
+      slot = RightSlot(t);
+    }
     t = LoadSlot(slot);
   }
-  if (!t) return;
-  // Merge f's two subtrees into its place.
+  if (!t) return nullptr;
   Fragment* a = Left(f);
   Fragment* b = Right(f);
+  // The least has no left subtree; what follows it is the least of its right
+  // subtree, or the node above it.
+  Fragment* next = nullptr;
+  if (least && !a) {
+    next = aboveOnTheLeft;
+    for (Fragment* r = b; r; r = Left(r)) next = r;
+  }
+  // Merge f's two subtrees into its place.
   while (a && b) {
     if (Priority(a) > Priority(b)) {
       StoreSlot(slot, a);
@@ -243,6 +262,7 @@ void FreeBlockIndex::TreapRemove(void* rootSlot, Fragment* f) {
     }
   }
   StoreSlot(slot, a ? a : b);
+  return next;
 }
 
 Fragment* FreeBlockIndex::TreapLowerBound(Fragment* root, const Key& key) const {

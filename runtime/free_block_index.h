@@ -82,7 +82,9 @@ class FreeBlockIndex {
   static void StoreSlot(void* slot, Fragment* value);
   static uint32_t Priority(const Fragment* f);
   void TreapInsert(void* rootSlot, Fragment* f);
-  void TreapRemove(void* rootSlot, Fragment* f);
+  // Answers the Fragment that followed `f` in key order when `f` was the
+  // least (for the bins' cached least), else null.
+  Fragment* TreapRemove(void* rootSlot, Fragment* f);
   Fragment* TreapLowerBound(Fragment* root, const Key& key) const;
   bool TreapContains(Fragment* root, const Fragment* f) const;
 
@@ -99,6 +101,8 @@ class FreeBlockIndex {
   int32_t m_setBinCounts[kSetBins] = {};
   GranuleSet m_starts;
   Fragment* m_roots[kExactLimit / 8 + 1] = {};
+  // Each treap bin's lowest address: what best fit takes, without a descent.
+  Fragment* m_least[kExactLimit / 8 + 1] = {};
   Fragment* m_large = nullptr;
   uint64_t m_occupied[(kExactLimit / 8 + 1 + 63) / 64] = {};
 };
