@@ -1,0 +1,482 @@
+#!/usr/bin/env python3
+"""Draws the game's first art and writes it into content/: the master palette
+(content/palette.txt), and for each sprite a PNG sheet and its description
+(content/sprites/*.png, *.sprite): the text font, the interface pieces, the
+ground tile set and the soldier. Deterministic (fixed seeds, no clock); run it
+from the project folder after changing it and commit what it writes:
+
+    python3 tools/sprite_art/make_sprites.py
+
+A sheet may then be edited by hand in any image editor; the builder reads the
+PNG as it is. Running the script again draws it anew.
+"""
+import math
+import os
+import random
+import struct
+import sys
+import zlib
+
+sys.path.insert(0, os.path.dirname(__file__))
+from glyphs import GLYPHS  # noqa: E402
+
+CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
+SPRITES = os.path.join(CONTENT, "sprites")
+
+# The master palette: shade ramps, darkest first. Every sheet draws with these.
+RAMPS = [
+    ("ink", [0x141018]),
+    ("grey", [0x2A2A32, 0x4A4A55, 0x6E6E7A, 0x9A9AA6, 0xC8C8D0]),
+    ("white", [0xF4F4EC]),
+    ("skin", [0x7A4E34, 0xB07850, 0xE0A878]),
+    ("olive", [0x28321A, 0x3E4E26, 0x5E7036, 0x86964E]),
+    ("green", [0x1A3E1E, 0x28582A, 0x3E7632, 0x5E9640, 0x86B456]),
+    ("brown", [0x34220F, 0x54381E, 0x765230, 0x9C7646]),
+    ("sand", [0xB0925A, 0xD0B67E, 0xE8D4A0]),
+    ("blue", [0x101E3A, 0x1A3660, 0x28568E, 0x4A82BE, 0x82B4E2]),
+    ("teal", [0x103838, 0x1E5654, 0x307A72]),
+    ("red", [0x4A1010, 0x8A1E1E, 0xC83A28, 0xF07048]),
+    ("gold", [0x7A5A10, 0xB88E1E, 0xE8C440, 0xFAE890]),
+]
+COLOURS = {}
+ORDER = []
+for ramp, shades in RAMPS:
+    for i, rgb in enumerate(shades):
+        name = ramp if len(shades) == 1 else "%s%d" % (ramp, i)
+        COLOURS[name] = rgb
+        ORDER.append(name)
+assert len(ORDER) <= 64
+
+
+def rgba(name):
+    rgb = COLOURS[name]
+    return (rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF, 255)
+
+
+class Sheet:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = [[None] * w for _ in range(h)]
+
+    def put(self, x, y, name):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = name
+
+    def get(self, x, y):
+        return self.px[y][x] if 0 <= x < self.w and 0 <= y < self.h else None
+
+    def rect(self, x, y, w, h, name):
+        for j in range(y, y + h):
+            for i in range(x, x + w):
+                self.put(i, j, name)
+
+    def write(self, path):
+        raw = bytearray()
+        for row in self.px:
+            raw.append(0)
+            for p in row:
+                raw.extend(rgba(p) if p else (0, 0, 0, 0))
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+def outline(sheet, x0, y0, w, h, name="ink"):
+    """Rings the drawn pixels of a cell with a dark outline, so that figures
+    read against any ground."""
+    edge = []
+    for y in range(y0, y0 + h):
+        for x in range(x0, x0 + w):
+            if sheet.get(x, y) is None and any(
+                    x0 <= x + dx < x0 + w and y0 <= y + dy < y0 + h and sheet.get(x + dx, y + dy) not in (None, name)
+                    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                edge.append((x, y))
+    for x, y in edge:
+        sheet.put(x, y, name)
+
+
+def write_text(path, lines):
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+HEADER = "# Written by tools/sprite_art/make_sprites.py; the syntax is in content/README.md (\"Sprites\")."
+
+
+# ---------------------------------------------------------------- palette
+
+def make_palette():
+    lines = [
+        "# The master palette: every sheet in content/sprites draws with these colours",
+        "# only, in shade ramps from dark to light. Written by",
+        "# tools/sprite_art/make_sprites.py.",
+        "#",
+        "#   colour  NAME  0xRRGGBB",
+        "",
+    ]
+    for name in ORDER:
+        lines.append("colour  %-8s 0x%06X" % (name, COLOURS[name]))
+    write_text(os.path.join(CONTENT, "palette.txt"), lines)
+
+
+# ---------------------------------------------------------------- font
+
+FONT_ORDER = "?" + "".join(chr(c) for c in range(32, 127) if chr(c) != "?")
+TEXT_PALETTES = [  # palette number: ink colour (0 is the sheet's white)
+    ("gold", "gold2"), ("grey", "grey3"), ("red", "red3"), ("green", "green4"), ("dark", "grey0"),
+]
+
+
+def quoted(ch):
+    return '"\\\\"' if ch == "\\" else '"\\""' if ch == '"' else '"%s"' % ch
+
+
+def make_font():
+    cell_w, cell_h, per_row = 8, 11, 16
+    rows = (len(FONT_ORDER) + per_row - 1) // per_row
+    sheet = Sheet(cell_w * per_row, cell_h * rows)
+    glyph_lines = []
+    for n, ch in enumerate(FONT_ORDER):
+        bitmap = GLYPHS[ch]
+        w = len(bitmap[0])
+        cx, cy = (n % per_row) * cell_w, (n // per_row) * cell_h
+        # Ink, then a shadow one pixel down and right for contrast on maps.
+        for y, row in enumerate(bitmap):
+            for x, c in enumerate(row):
+                if c == "#":
+                    if sheet.get(cx + x + 1, cy + y + 1) is None:
+                        sheet.put(cx + x + 1, cy + y + 1, "ink")
+        for y, row in enumerate(bitmap):
+            for x, c in enumerate(row):
+                if c == "#":
+                    sheet.put(cx + x, cy + y, "white")
+        drawn = any("#" in row for row in bitmap)
+        advance = w + 1 if ch != " " else 3
+        if drawn:
+            glyph_lines.append("glyph %-5s %3d %3d %d %2d  %d  0 -7" % (quoted(ch), cx, cy, w + 1, len(bitmap) + 1, advance))
+        else:
+            glyph_lines.append("glyph %-5s   0   0 0  0  %d" % (quoted(ch), advance))
+    sheet.write(os.path.join(SPRITES, "font_text.png"))
+    lines = [
+        HEADER,
+        "# The text font: printable ASCII, 7 pixels from cap line to baseline, two",
+        "# below for descenders and one for the shadow; lines 12 pixels apart.",
+        "# Palettes are text colours: 0 white, then " +
+        ", ".join("%d %s" % (i + 1, name) for i, (name, _) in enumerate(TEXT_PALETTES)) + ".",
+        "# The first glyph, '?', stands in for characters the font does not hold.",
+        "sheet   sprites/font_text.png",
+        "master  palette.txt",
+        "pixels  auto",
+        "format  0x6505",
+    ]
+    for name, ink in TEXT_PALETTES:
+        lines.append("palette %-6s white=%s" % (name, ink))
+    lines += ["font    7 3 2 16", "#       CHAR    X   Y W  H  ADVANCE DX DY"] + glyph_lines
+    write_text(os.path.join(SPRITES, "font_text.sprite"), lines)
+
+
+# ---------------------------------------------------------------- interface
+
+def make_interface():
+    s = Sheet(64, 40)
+    # The panel in nine pieces of 4 x 4: a dark rim, a light bevel, the fill.
+    for j in range(12):
+        for i in range(12):
+            rim = i in (0, 11) or j in (0, 11)
+            light = (i == 1 or j == 1) and not rim and i < 11 and j < 11
+            dark = (i == 10 or j == 10) and not rim
+            s.put(i, j, "ink" if rim else "blue4" if light and not dark else "blue0" if dark else "blue1")
+    for corner in ((0, 0), (11, 0), (0, 11), (11, 11)):
+        s.put(corner[0], corner[1], None)
+    # List arrows (7 x 7): up and left; down and right are their mirrors.
+    up = ["...#...", "..###..", ".#####.", "#######", "..###..", "..###..", "......."]
+    for y, row in enumerate(up):
+        for x, c in enumerate(row):
+            if c == "#":
+                s.put(14 + x, y, "gold2")
+                s.put(22 + y, x, "gold2")
+    # Soft keys (11 x 9): a tick for "select", a turning arrow for "back".
+    tick = ["..........#", ".........##", "........##.", "#......##..", "##....##...", ".##..##....",
+            "..####.....", "...##......", "..........."]
+    back = ["...#.......", "..##.......", ".#########.", "##########.", ".##......#.", "..#......#.",
+            ".........#.", "..#######..", "..........."]
+    for y in range(9):
+        for x in range(11):
+            if tick[y][x] == "#":
+                s.put(31 + x, y, "green4")
+            if back[y][x] == "#":
+                s.put(44 + x, y, "red3")
+    # The loading bar: end caps (3 x 9) and segments (4 x 9), empty and full.
+    for y in range(9):
+        for x in range(3):
+            edge = y in (0, 8) or x == 0
+            s.put(x, 14 + y, "ink" if edge else "grey1")
+            s.put(16 + x, 14 + y, "ink" if (y in (0, 8) or x == 2) else "grey1")
+        for x in range(4):
+            rim = y in (0, 8)
+            s.put(4 + x, 14 + y, "ink" if rim else "grey0" if y in (1, 7) else "grey1")
+            s.put(9 + x, 14 + y, "ink" if rim else "gold3" if y == 2 else "gold1" if y in (1, 7) else "gold2")
+    # The menu cursor (5 x 9), pointing right.
+    for y in range(9):
+        for x in range(5):
+            if x <= min(y, 8 - y):
+                s.put(24 + x, 14 + y, "gold2" if x < min(y, 8 - y) else "gold0")
+    outline(s, 13, 0, 36, 10)
+    outline(s, 23, 13, 7, 11)
+    s.write(os.path.join(SPRITES, "interface.png"))
+    pieces = ["TL 0 0", "T 4 0", "TR 8 0", "L 0 4", "C 4 4", "R 8 4", "BL 0 8", "B 4 8", "BR 8 8"]
+    lines = [
+        HEADER,
+        "# Interface pieces for the drawing helpers and the menus: a panel in nine",
+        "# pieces (corners, edges and fill of 4 x 4, drawn as many times as a box",
+        "# needs), list arrows, the soft-key images, the loading bar and the menu",
+        "# cursor. Palette alert recolours the panel red for warnings.",
+        "sheet   sprites/interface.png",
+        "master  palette.txt",
+        "pixels  auto",
+        "format  0x6505",
+        "palette alert  blue0=red0 blue1=red1 blue4=red3",
+    ]
+    for p in pieces:
+        name, x, y = p.split()
+        lines.append("module panel%-3s image %2s %2s 4 4" % (name, x, y))
+    lines += [
+        "module arrowUp    image 13 0 9 8",
+        "module arrowLeft  image 21 0 8 9",
+        "module keySelect  image 30 0 13 10",
+        "module keyBack    image 43 0 13 10",
+        "module barLeft    image 0 14 3 9",
+        "module barEmpty   image 4 14 4 9",
+        "module barFull    image 9 14 4 9",
+        "module barRight   image 16 14 3 9",
+        "module cursor     image 23 13 7 11",
+    ]
+    for p in pieces:
+        name = p.split()[0]
+        lines += ["frame panel%s" % name, "piece panel%s 0 0" % name]
+    lines += [
+        "# A 24 x 16 panel from its pieces: what the box helper draws.",
+        "frame panelSample",
+    ]
+    for y, row in enumerate(("T", "C", "C", "B")):
+        for x, col in enumerate(("L", "C", "C", "C", "C", "R")):
+            name = (row + col).replace("TC", "T").replace("BC", "B").replace("CL", "L").replace("CR", "R").replace("CC", "C")
+            lines.append("piece panel%s %d %d" % (name, 4 * x, 4 * y))
+    lines += [
+        "frame arrowUp", "piece arrowUp -4 -4",
+        "frame arrowDown", "piece arrowUp -4 -4 y",
+        "frame arrowLeft", "piece arrowLeft -4 -4",
+        "frame arrowRight", "piece arrowLeft -4 -4 x",
+        "frame keySelect", "piece keySelect 0 0",
+        "frame keyBack", "piece keyBack 0 0",
+        "frame barLeft", "piece barLeft 0 0",
+        "frame barEmpty", "piece barEmpty 0 0",
+        "frame barFull", "piece barFull 0 0",
+        "frame barRight", "piece barRight 0 0",
+        "frame cursor", "piece cursor 0 -5",
+    ]
+    write_text(os.path.join(SPRITES, "interface.sprite"), lines)
+
+
+# ---------------------------------------------------------------- tiles
+
+def periodic_noise(rnd, period=16, lattice=4):
+    """Value noise on a lattice that wraps at the tile's edge, so a tile
+    repeats without a seam."""
+    n = period // lattice
+    grid = [[rnd.random() for _ in range(n)] for _ in range(n)]
+
+    def at(x, y):
+        gx, gy = x / lattice, y / lattice
+        x0, y0 = int(gx) % n, int(gy) % n
+        fx, fy = gx - int(gx), gy - int(gy)
+        sx, sy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+        a = grid[y0][x0] + (grid[y0][(x0 + 1) % n] - grid[y0][x0]) * sx
+        b = grid[(y0 + 1) % n][x0] + (grid[(y0 + 1) % n][(x0 + 1) % n] - grid[(y0 + 1) % n][x0]) * sx
+        return a + (b - a) * sy
+    return at
+
+
+def shade(ramp, value):
+    shades = [n for n in ORDER if n.startswith(ramp) and n[len(ramp):].isdigit()]
+    return shades[max(0, min(len(shades) - 1, int(value * len(shades))))]
+
+
+TILES = ["grass", "grassFlowers", "dirt", "sand", "floor", "road", "waterA", "waterB",
+         "wallTop", "wallFace", "crate", "grassEdge", "mud", "planks", "gravel", "waterEdge"]
+
+
+def draw_tile(s, index, kind, rnd):
+    ox, oy = (index % 8) * 16, (index // 8) * 16
+    noise = periodic_noise(rnd)
+    for y in range(16):
+        for x in range(16):
+            v = noise(x, y)
+            speck = rnd.random()
+            if kind in ("grass", "grassFlowers", "grassEdge"):
+                name = shade("green", 0.15 + v * 0.7 + (0.2 if speck > 0.93 else 0) - (0.2 if speck < 0.05 else 0))
+                if kind == "grassFlowers" and speck > 0.975:
+                    name = "gold3" if speck > 0.99 else "white"
+                if kind == "grassEdge" and y >= 12:
+                    name = shade("brown", 0.3 + v * 0.5) if y > 12 or speck > 0.5 else name
+            elif kind in ("dirt", "mud"):
+                name = shade("brown", (0.1 if kind == "mud" else 0.35) + v * 0.5 + (0.25 if speck > 0.95 else 0))
+            elif kind == "sand":
+                name = shade("sand", 0.2 + v * 0.6 + (0.3 if speck > 0.96 else 0))
+            elif kind == "gravel":
+                name = shade("grey", 0.3 + v * 0.3 + (speck - 0.5) * 0.5)
+            elif kind == "floor":
+                # Slabs of 8 x 8 with their joint on the top and left only, so
+                # joints meet the next tile's slabs.
+                joint = x % 8 == 0 or y % 8 == 0
+                name = "grey1" if joint else shade("grey", 0.45 + v * 0.35 + (0.15 if speck > 0.9 else 0))
+            elif kind == "road":
+                name = shade("grey", 0.2 + v * 0.3 + (0.2 if speck > 0.92 else 0))
+            elif kind in ("waterA", "waterB", "waterEdge"):
+                phase = 0 if kind != "waterB" else 8
+                wave = math.sin((x + phase) * math.pi / 8 + y * math.pi / 4)
+                name = "blue2" if wave > 0.85 else "blue4" if wave > 0.97 else shade("blue", 0.15 + v * 0.35)
+                if kind == "waterEdge" and y < 3:
+                    name = "sand1" if y < 2 else "sand0"
+            elif kind == "wallTop":
+                name = shade("grey", 0.55 + v * 0.3)
+                if x % 16 in (0, 15) and False:
+                    name = "grey1"
+            elif kind == "wallFace":
+                brick_row = y // 4
+                joint = y % 4 == 3 or (x + (4 if brick_row % 2 else 0)) % 8 == 7
+                name = "grey0" if joint else shade("red", 0.25 + v * 0.4)
+            elif kind == "crate":
+                border = x in (0, 15) or y in (0, 15)
+                brace = abs(x - y) <= 1 or abs(x - (15 - y)) <= 1
+                plank = y % 5 == 4
+                name = "brown0" if border else "brown3" if brace and 2 < x < 13 and 2 < y < 13 else (
+                    "brown1" if plank else shade("brown", 0.5 + v * 0.4))
+            elif kind == "planks":
+                plank = y % 4 == 3 or (x + (8 if (y // 4) % 2 else 0)) % 16 == 15
+                name = "brown1" if plank else shade("brown", 0.45 + v * 0.45)
+            s.put(ox + x, oy + y, name)
+
+
+def make_tiles():
+    rnd = random.Random(1729)
+    s = Sheet(128, 32)
+    for i, kind in enumerate(TILES):
+        draw_tile(s, i, kind, rnd)
+    s.write(os.path.join(SPRITES, "tiles.png"))
+    lines = [
+        HEADER,
+        "# The ground tile set: 16 x 16 tiles, each one repeating without a seam",
+        "# (its texture wraps at its edges). One frame per tile in sheet order; the",
+        "# water tiles alternate in animation water. The sheet stays one PNG whose",
+        "# palette is swapped: palette dusk darkens the greens and sands.",
+        "sheet   sprites/tiles.png",
+        "master  palette.txt",
+        "pixels  png",
+        "palette dusk  green2=green1 green3=green2 green4=green3 sand1=sand0 sand2=sand1 blue2=blue1",
+    ]
+    for i, kind in enumerate(TILES):
+        lines.append("module %-13s image %3d %2d 16 16" % (kind, (i % 8) * 16, (i // 8) * 16))
+    for kind in TILES:
+        lines += ["frame %s" % kind, "piece %s 0 0" % kind]
+    lines += ["animation water", "step waterA 4", "step waterB 4"]
+    write_text(os.path.join(SPRITES, "tiles.sprite"), lines)
+
+
+# ---------------------------------------------------------------- soldier
+
+def draw_soldier(s, ox, oy, facing, step):
+    """A soldier in a 24 x 32 cell, feet at the bottom centre. facing: down,
+    up or side (looking left); step 0 stands, 1-4 walk."""
+    swing = [0, 2, 0, -2, 0][step]
+    bob = [0, 1, 0, 1, 0][step]
+    cx = ox + 12
+    top = oy + 4 + bob
+    # Legs and boots.
+    for side, lift in ((-1, swing), (1, -swing)):
+        lx = cx + side * 3 - (1 if side < 0 else 0)
+        if facing == "side":
+            lx = cx - 1 + (lift if side < 0 else -lift) // 1
+        leg_len = 8 - max(0, lift if facing != "side" else 0) // 2
+        s.rect(lx - 1, top + 18, 3, leg_len, "olive1")
+        s.rect(lx - 1, top + 18 + leg_len, 3 + (1 if facing == "side" else 0), 2, "brown0")
+    # Body, belt and pack.
+    s.rect(cx - 5, top + 9, 10, 10, "olive2")
+    s.rect(cx - 5, top + 9, 2, 10, "olive1")
+    s.rect(cx - 5, top + 16, 10, 1, "brown1")
+    if facing == "up":
+        s.rect(cx - 4, top + 10, 8, 6, "olive0")
+    # Arms and the rifle.
+    if facing == "side":
+        s.rect(cx - 9, top + 12, 8, 2, "grey0")
+        s.rect(cx - 4, top + 11, 3, 4, "skin1")
+        s.rect(cx + 1 - swing // 2, top + 10, 2, 6, "olive1")
+    else:
+        s.rect(cx - 7, top + 10 - swing // 2, 2, 7, "olive1")
+        s.rect(cx + 5, top + 10 + swing // 2, 2, 7, "olive1")
+        s.rect(cx - 7, top + 17 - swing // 2, 2, 1, "skin1")
+        s.rect(cx + 5, top + 17 + swing // 2, 2, 1, "skin1")
+        if facing == "down":
+            s.rect(cx + 2, top + 8, 2, 9, "grey0")
+    # Head and helmet.
+    s.rect(cx - 3, top + 3, 6, 6, "skin2")
+    s.rect(cx - 3, top + 7, 6, 2, "skin1")
+    s.rect(cx - 4, top + 1, 8, 4, "olive3")
+    s.rect(cx - 4, top + 4, 8, 1, "olive1")
+    if facing == "down":
+        s.put(cx - 2, top + 6, "ink")
+        s.put(cx + 1, top + 6, "ink")
+    elif facing == "up":
+        s.rect(cx - 3, top + 3, 6, 5, "olive2")
+    else:
+        s.put(cx - 3, top + 6, "ink")
+        s.rect(cx - 5, top + 4, 2, 1, "olive1")
+    outline(s, ox, oy, 24, 32)
+
+
+def make_soldier():
+    facings = ["down", "up", "side"]
+    s = Sheet(24 * 5, 32 * 3)
+    for row, facing in enumerate(facings):
+        for step in range(5):
+            draw_soldier(s, step * 24, row * 32, facing, step)
+    s.write(os.path.join(SPRITES, "soldier.png"))
+    lines = [
+        HEADER,
+        "# The soldier: 24 x 32 cells, rows facing down, up and left, columns standing",
+        "# then four walking steps. Frames stand on the feet (the cell's bottom",
+        "# centre at 0, 0); facing right is facing left mirrored. Palette enemy",
+        "# turns the uniform grey.",
+        "sheet   sprites/soldier.png",
+        "master  palette.txt",
+        "pixels  auto",
+        "format  0x6505",
+        "palette enemy  olive0=grey0 olive1=grey1 olive2=grey2 olive3=grey3",
+    ]
+    for row, facing in enumerate(facings):
+        for step in range(5):
+            lines.append("module %s%d image %3d %2d 24 32" % (facing, step, step * 24, row * 32))
+    for facing in facings:
+        for step in range(5):
+            lines += ["frame %s%d" % (facing, step), "piece %s%d -12 -31" % (facing, step)]
+    for facing, name in (("down", "Down"), ("up", "Up"), ("side", "Left")):
+        lines += ["animation stand%s" % name, "step %s0 8" % facing]
+        lines += ["animation walk%s" % name] + ["step %s%d 1" % (facing, k) for k in range(1, 5)]
+    lines += ["animation standRight", "step side0 8 0 0 x", "animation walkRight"]
+    lines += ["step side%d 1 0 0 x" % k for k in range(1, 5)]
+    write_text(os.path.join(SPRITES, "soldier.sprite"), lines)
+
+
+if __name__ == "__main__":
+    os.makedirs(SPRITES, exist_ok=True)
+    make_palette()
+    make_font()
+    make_interface()
+    make_tiles()
+    make_soldier()
