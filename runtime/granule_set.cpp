@@ -29,10 +29,19 @@ bool GranuleSet::Init(int64_t granules) {
   }
 }
 
+// Only the words that the level above names can be non-zero: from the bottom
+// up, each level clears those of the level below, so a sparse set clears in
+// time proportional to its members rather than to the arena.
 void GranuleSet::Clear() {
-  for (int32_t l = 0; l < m_levelCount; ++l) {
-    std::memset(m_levels[l], 0, static_cast<size_t>(m_words[l]) * sizeof(uint64_t));
+  if (m_levelCount == 0) return;
+  for (int32_t l = 1; l < m_levelCount; ++l) {
+    for (int64_t w = 0; w < m_words[l]; ++w) {
+      for (uint64_t bits = m_levels[l][w]; bits; bits &= bits - 1) {
+        m_levels[l - 1][w * kBits + __builtin_ctzll(bits)] = 0;
+      }
+    }
   }
+  std::memset(m_levels[m_levelCount - 1], 0, static_cast<size_t>(m_words[m_levelCount - 1]) * sizeof(uint64_t));
 }
 
 void GranuleSet::Insert(int64_t granule) {
