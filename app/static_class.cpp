@@ -15,6 +15,7 @@
 #include "runtime/object_manager.h"
 #include "runtime/string_constants.h"
 #include "runtime/string_object.h"
+#include "string_constant_names.h"  // generated: kStringConstantCount
 
 namespace {
 
@@ -56,9 +57,22 @@ bool LoadConstants(StaticClass* block) {
     return false;
   }
   std::vector<uint8_t> bytes;
-  bool read = ReadResource(kConstantsResource, &bytes);
-  if (!LoadStringConstants(read ? bytes.data() : nullptr, bytes.size())) {
-    LogMessage("cannot start: the string constants are missing or damaged");
+  const char* fault = nullptr;
+  if (!ReadResource(kConstantsResource, &bytes)) {
+    fault = "are missing";
+  } else if (bytes.empty()) {
+    fault = "are empty";
+  } else if (!LoadStringConstants(bytes.data(), bytes.size())) {
+    fault = "are damaged";
+  }
+  if (fault) {
+    LogMessage("cannot start: the string constants %s %s", kConstantsResource, fault);
+    return false;
+  }
+  // A sound but short table would fail later, at the first text it lacks.
+  if (GetStringConstantCount() < kStringConstantCount) {
+    LogMessage("cannot start: the string constants %s hold %d texts, the program names %d",
+               kConstantsResource, GetStringConstantCount(), kStringConstantCount);
     return false;
   }
   return true;
