@@ -397,7 +397,7 @@ def draw_soldier(s, ox, oy, facing, step):
     swing = [0, 2, 0, -2, 0][step]
     bob = [0, 1, 0, 1, 0][step]
     cx = ox + 12
-    top = oy + 4 + bob
+    top = oy + 3 + bob
     # Legs and boots.
     for side, lift in ((-1, swing), (1, -swing)):
         lx = cx + side * 3 - (1 if side < 0 else 0)
