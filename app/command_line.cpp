@@ -25,7 +25,7 @@ const char* UsageText() {
          "  --headless            no window, no sound, virtual clock (for tests)\n"
          "  --script FILE         scripted keys per frame (headless)\n"
          "  --dump FRAME:FILE     write the screen at FRAME as PNG (headless)\n"
-         "  --max-frames N        quit at frame N (headless)\n"
+         "  --max-frames N        quit at frame N (headless; 0, the default: no limit)\n"
          "  --help                this text\n";
 }
 

@@ -1,45 +1,31 @@
 #include "app/folders.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
+#include "platform/host/host.h"
+#include "platform/host/host_file.h"
 #include "runtime/log.h"
 
-namespace {
-
-bool MakeFolders(const std::string& path) {
-  for (size_t at = 1; at <= path.size(); ++at) {
-    if (at != path.size() && path[at] != '/') continue;
-    std::string part = path.substr(0, at);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string FromEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : "";
-}
-
-}  // namespace
-
-std::string ResolveSaveFolder(const std::string& option) {
+std::string ResolveSaveFolder(const std::string& option, Host& host) {
   std::string folder = option;
-  if (folder.empty()) folder = FromEnvironment("THORNVEIL_SAVE_DIR");
+  if (folder.empty()) folder = host.EnvironmentValue("THORNVEIL_SAVE_DIR");
   if (folder.empty()) {
-    std::string base = FromEnvironment("XDG_DATA_HOME");
-    if (base.empty() && !FromEnvironment("HOME").empty()) base = FromEnvironment("HOME") + "/.local/share";
+    std::string base = host.EnvironmentValue("XDG_DATA_HOME");
+    std::string home = host.EnvironmentValue("HOME");
+    if (base.empty() && !home.empty()) base = home + "/.local/share";
     if (!base.empty()) folder = base + "/thornveil";
   }
   if (folder.empty()) return "";
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (!MakeFolders(folder)) {
-    LogMessage("cannot use the folder %s: %s", folder.c_str(), std::strerror(errno));
+  std::string error;
+  if (!MakeFolders(folder, &error)) {
+    LogMessage("cannot use the folder %s: %s", folder.c_str(), error.c_str());
     return "";
   }
   return folder;
+}
+
+std::string ResolveDataFolder(const std::string& option, Host& host) {
+  if (!option.empty()) return option;
+  std::string exe = host.ExecutablePath();
+  size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? "" : exe.substr(0, slash);
 }

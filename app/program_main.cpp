@@ -1,13 +1,9 @@
 #include "app/program_main.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
 #include <new>
-#include <sstream>
 
 #include "app/command_line.h"
 #include "app/folders.h"
@@ -17,54 +13,46 @@
 #include "platform/host/linux_host.h"
 #include "platform/host/host_file.h"
 #include "platform/host/path_mapper.h"
+#include "platform/media/media_backend.h"
 #include "runtime/log.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
+// A headless run whose frame dump could not be written: the test has no picture.
+constexpr int kExitDumpFailed = 1;
 
-bool ReadFile(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  *out = text.str();
-  return true;
+// A test that asked for a picture has none: the run ends at once, in failure.
+void EndOnDumpFailure() {
+  std::fprintf(stderr, "thornveil: a frame dump could not be written\n");
+  if (AppShell* shell = GetAppShell()) shell->ExitProcess(kExitDumpFailed);
+  std::exit(kExitDumpFailed);
 }
 
-std::unique_ptr<Host> MakeHost(const CommandLine& cl, const std::string& folder, int* failure) {
-  if (!cl.headless) return std::make_unique<LinuxHost>(folder);
+// The desktop's host, or the headless driver.
+std::unique_ptr<Host> MakeHost(const CommandLine& cl, int* failure) {
+  if (!cl.headless) return std::make_unique<LinuxHost>();
   HeadlessOptions options;
   options.maxFrames = cl.maxFrames;
   for (const auto& dump : cl.dumps) options.dumps[dump.first] = dump.second;
-  if (!cl.scriptPath.empty()) {
-    std::string text, error;
-    if (!ReadFile(cl.scriptPath, &text)) {
-      std::fprintf(stderr, "thornveil: cannot read script %s\n", cl.scriptPath.c_str());
-      *failure = kExitUsage;
-      return nullptr;
-    }
-    if (!ParseKeyScript(text, &options.script, &error)) {
-      std::fprintf(stderr, "thornveil: %s: %s\n", cl.scriptPath.c_str(), error.c_str());
-      *failure = kExitUsage;
-      return nullptr;
-    }
+  options.dumpFailed = EndOnDumpFailure;
+  std::string error;
+  if (!cl.scriptPath.empty() && !LoadKeyScript(cl.scriptPath, &options.script, &error)) {
+    std::fprintf(stderr, "thornveil: %s\n", error.c_str());
+    *failure = kExitUsage;
+    return nullptr;
   }
   HeadlessHost::SelectDummyDrivers();
-  return std::make_unique<HeadlessHost>(folder, std::move(options));
+  return std::make_unique<HeadlessHost>(std::move(options));
 }
 
-// The shipped data: the option, else the executable's own folder, where the
-// build puts data.bar.
-std::string ResolveDataFolder(const std::string& option) {
-  if (!option.empty()) return option;
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "";
-  std::string exe(path, static_cast<size_t>(length));
-  size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? "" : exe.substr(0, slash);
-}
+// The host is in place for the whole run and removed with it.
+struct HostInPlace {
+  explicit HostInPlace(Host* host) { SetHost(host); }
+  ~HostInPlace() { SetHost(nullptr); }
+  HostInPlace(const HostInPlace&) = delete;
+  HostInPlace& operator=(const HostInPlace&) = delete;
+};
 
 }  // namespace
 
@@ -85,23 +73,34 @@ int RunProgram(int argc, char** argv, const MidletProgram& program) {
   }
   SetDeviceScancodeProfile(cl.deviceKeys);
 
-  std::string folder = ResolveSaveFolder(cl.saveDir);
+  int failure = kExitStartupFailed;
+  std::unique_ptr<Host> host = MakeHost(cl, &failure);
+  if (!host) return failure;
+  HostInPlace hostInPlace(host.get());
+  std::string folder = ResolveSaveFolder(cl.saveDir, *host);
   if (folder.empty()) {
     std::fprintf(stderr, "thornveil: no writable folder; use --save-dir\n");
     return kExitStartupFailed;
   }
-  SetInstallFolder(folder);
-  SetDataFolder(ResolveDataFolder(cl.dataDir));
-  int failure = kExitStartupFailed;
-  std::unique_ptr<Host> host = MakeHost(cl, folder, &failure);
-  if (!host) return failure;
-  if (!host->AcquireInstanceLock()) {
-    LogMessage("Thornveil is already running");
-    return kExitOk;
+  // Every save would fail quietly later and the progress would be lost.
+  std::string folderError;
+  if (!FolderIsWritable(folder, &folderError)) {
+    LogMessage("cannot start: the save folder %s is not writable: %s", folder.c_str(),
+               folderError.c_str());
+    return kExitStartupFailed;
   }
-  SetHost(host.get());
-  // Only now, holding the lock: no other copy can be writing them.
-  RemoveStaleTemporaryFiles();
+  SetInstallFolder(folder);
+  SetDataFolder(ResolveDataFolder(cl.dataDir, *host));
+  switch (host->AcquireInstanceLock(folder)) {
+    case InstanceLock::kHeld:
+      PrepareSoundFiles(*host, folder);
+      break;
+    case InstanceLock::kBusy:
+      LogMessage("Thornveil is already running");
+      return kExitOk;
+    case InstanceLock::kFailed:
+      return kExitStartupFailed;  // the host has logged why
+  }
 
   MidletApplication application(program);
   ShellOptions options;

@@ -3,13 +3,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "runtime/modified_utf8.h"
 
-// Where the index bytes come from: a buffer or a file read front to back. Both
-// know the total size, so a claim can be checked before it is read.
+// Where the index bytes come from: a buffer or a reader going front to back.
+// Both know the total size, so a claim can be checked before it is read.
 class ArchiveIndex::Source {
  public:
   virtual ~Source() = default;
@@ -41,20 +39,6 @@ class MemorySource : public ArchiveIndex::Source {
   const uint8_t* m_data;
 };
 
-class FileSource : public ArchiveIndex::Source {
- public:
-  FileSource(std::FILE* file, int64_t size) : m_file(file) { m_size = size; }
-  bool Read(uint8_t* out, size_t count) override {
-    if (static_cast<int64_t>(count) > remaining()) return false;
-    if (std::fread(out, 1, count, m_file) != count) return false;
-    m_position += static_cast<int64_t>(count);
-    return true;
-  }
-
- private:
-  std::FILE* m_file;
-};
-
 class CallbackSource : public ArchiveIndex::Source {
  public:
   CallbackSource(ArchiveIndex::ReadFunction read, void* user, int64_t size)
@@ -71,13 +55,6 @@ class CallbackSource : public ArchiveIndex::Source {
  private:
   ArchiveIndex::ReadFunction m_read;
   void* m_user;
-};
-
-struct FileCloser {
-  std::FILE* file;
-  ~FileCloser() {
-    if (file) std::fclose(file);
-  }
 };
 
 char16_t AsciiLower(char16_t unit) {
@@ -135,21 +112,6 @@ bool ArchiveNameMatches(std::u16string_view entryName, std::u16string_view reque
 
 bool ArchiveIndex::Parse(const uint8_t* data, size_t length, ArchiveIndexError* error) {
   MemorySource source(data, length);
-  return ParseFrom(&source, error);
-}
-
-bool ArchiveIndex::ParseFile(const char* path, ArchiveIndexError* error) {
-  Clear();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    return Fail(error, ArchiveIndexStatus::kUnreadable, -1, "%s is not a readable file", path);
-  }
-  uintmax_t size = std::filesystem::file_size(path, ec);
-  FileCloser file{ec ? nullptr : std::fopen(path, "rb")};
-  if (!file.file) {
-    return Fail(error, ArchiveIndexStatus::kUnreadable, -1, "%s cannot be opened", path);
-  }
-  FileSource source(file.file, static_cast<int64_t>(size));
   return ParseFrom(&source, error);
 }
 

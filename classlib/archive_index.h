@@ -46,11 +46,10 @@ class ArchiveIndex {
  public:
   // Parses the index of an archive held whole in memory.
   bool Parse(const uint8_t* data, size_t length, ArchiveIndexError* error);
-  // Reads the index from the file at `path` without loading the entries' data.
-  bool ParseFile(const char* path, ArchiveIndexError* error);
   // Reads the index front to back through `read`, which fills exactly `count`
-  // bytes or answers false; `size` is the archive's length. For readers that
-  // reach the file through their own layer.
+  // bytes or answers false; `size` is the archive's length. The entries' data
+  // are not read. The game reads its archive file this way, through the
+  // host's file layer.
   using ReadFunction = bool (*)(void* user, uint8_t* out, size_t count);
   bool ParseReader(ReadFunction read, void* user, int64_t size, ArchiveIndexError* error);
 
@@ -68,7 +67,7 @@ class ArchiveIndex {
   // Bytes of the count and the entries: where the data can begin.
   int64_t indexSize() const { return m_indexSize; }
 
-  // Where the parser reads from: a buffer or a file (defined with the parser).
+  // Where the parser reads from: a buffer or a reader (defined with the parser).
   class Source;
 
  private:

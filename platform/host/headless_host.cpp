@@ -7,8 +7,7 @@
 #include "platform/host/frame_dump.h"
 #include "runtime/log.h"
 
-HeadlessHost::HeadlessHost(std::string lockDirectory, HeadlessOptions options)
-    : LinuxHost(std::move(lockDirectory)), m_options(std::move(options)) {}
+HeadlessHost::HeadlessHost(HeadlessOptions options) : m_options(std::move(options)) {}
 
 void HeadlessHost::SelectDummyDrivers() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -58,5 +57,7 @@ void HeadlessHost::Inject(const ScriptEvent& ev) {
 void HeadlessHost::FramePresented() {
   auto it = m_options.dumps.find(m_frame);
   if (it == m_options.dumps.end()) return;
-  WriteSurfacePng(SDL_GetVideoSurface(), it->second);
+  if (!WriteSurfacePng(SDL_GetVideoSurface(), it->second) && m_options.dumpFailed) {
+    m_options.dumpFailed();
+  }
 }

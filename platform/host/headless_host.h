@@ -2,6 +2,7 @@
 // The headless driver: SDL's dummy drivers, a virtual clock, scripted input
 // per frame and frame dumps, so that tests play the real program exactly.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,11 +14,14 @@ struct HeadlessOptions {
   std::vector<ScriptEvent> script;
   std::map<int32_t, std::string> dumps;  // frame -> PNG path
   int32_t maxFrames = 0;                 // > 0: a quit event at that frame
+  // Called when a frame dump cannot be written (after its log line): the
+  // test that asked for it has no picture, so the run should end in failure.
+  std::function<void()> dumpFailed;
 };
 
 class HeadlessHost : public LinuxHost {
  public:
-  HeadlessHost(std::string lockDirectory, HeadlessOptions options);
+  explicit HeadlessHost(HeadlessOptions options);
 
   // Selects SDL's dummy video and audio drivers; call before SDL starts.
   static void SelectDummyDrivers();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +16,10 @@
 
 namespace {
 
-// Bytes a writer gathers before handing them to the temporary file: the game
-// writes its records one byte at a time.
+// Bytes a writer gathers before handing them to the temporary file, and a
+// reader reads ahead: the game writes and reads its records one byte at a time.
 constexpr size_t kWriteBufferBytes = 8192;
+constexpr size_t kReadAheadBytes = 4096;
 
 FileFaults g_faults;
 
@@ -56,6 +58,14 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int* error) {
     size -= static_cast<size_t>(written);
   }
   return true;
+}
+
+// pread(2), retrying interruptions: the bytes read, 0 at the end, -1 on error.
+ssize_t ReadAt(int fd, uint8_t* out, size_t count, int64_t position) {
+  for (;;) {
+    ssize_t got = ::pread(fd, out, count, static_cast<off_t>(position));
+    if (got >= 0 || errno != EINTR) return got;
+  }
 }
 
 bool SyncFile(int fd, int* error) {
@@ -137,35 +147,68 @@ bool MayReplace(const std::string& realPath, const std::string& name, FileError*
 
 // ---- reading
 
-HostFileReader::HostFileReader(std::FILE* file, int64_t size, std::string name)
-    : m_file(file), m_size(size), m_name(std::move(name)) {}
+struct HostFileReader::OpenFile {
+  explicit OpenFile(int descriptor) : fd(descriptor) {}
+  ~OpenFile() { ::close(fd); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd;
+};
 
-HostFileReader::~HostFileReader() {
-  if (m_file) std::fclose(m_file);
+HostFileReader::HostFileReader(std::shared_ptr<OpenFile> file, int64_t size, std::string name)
+    : m_file(std::move(file)), m_size(size), m_name(std::move(name)) {}
+
+HostFileReader::~HostFileReader() = default;
+
+std::unique_ptr<HostFileReader> HostFileReader::Share() const {
+  return std::unique_ptr<HostFileReader>(new HostFileReader(m_file, m_size, m_name));
+}
+
+// Reads ahead from the reader's position; the descriptor's own offset, which
+// the readers share, is never used. False at the end or on a read error
+// (logged once).
+bool HostFileReader::Refill() {
+  m_buffer.resize(kReadAheadBytes);
+  ssize_t got = ReadAt(m_file->fd, m_buffer.data(), m_buffer.size(), m_position);
+  if (got < 0) {
+    if (!m_failed) LogMessage("file read failed: %s: %s", m_name.c_str(), std::strerror(errno));
+    m_failed = true;
+  }
+  m_buffer.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  m_bufferStart = m_position;
+  return got > 0;
 }
 
 int32_t HostFileReader::Read(uint8_t* dst, int32_t count) {
   if (!dst || count <= 0) return 0;
-  size_t got = std::fread(dst, 1, static_cast<size_t>(count), m_file);
-  if (got == 0 && std::ferror(m_file) && !m_failed) {
-    m_failed = true;
-    LogMessage("file read failed: %s: %s", m_name.c_str(), std::strerror(errno));
+  size_t done = 0;
+  size_t wanted = static_cast<size_t>(count);
+  while (done < wanted) {
+    int64_t ahead = m_position - m_bufferStart;
+    if (ahead >= 0 && ahead < static_cast<int64_t>(m_buffer.size())) {
+      size_t n = std::min(m_buffer.size() - static_cast<size_t>(ahead), wanted - done);
+      std::memcpy(dst + done, m_buffer.data() + ahead, n);
+      done += n;
+      m_position += static_cast<int64_t>(n);
+    } else if (!Refill()) {
+      break;
+    }
   }
-  return static_cast<int32_t>(got);
+  return static_cast<int32_t>(done);
 }
 
 bool HostFileReader::SeekTo(int64_t position) {
   if (position < 0) return false;
-  return ::fseeko(m_file, static_cast<off_t>(position), SEEK_SET) == 0;
+  m_position = position;
+  return true;
 }
 
 bool HostFileReader::SeekBy(int64_t delta) {
-  int64_t target = Position();
-  if (target < 0 || __builtin_add_overflow(target, delta, &target) || target < 0) return false;
-  return ::fseeko(m_file, static_cast<off_t>(target), SEEK_SET) == 0;
+  int64_t target = 0;
+  if (__builtin_add_overflow(m_position, delta, &target) || target < 0) return false;
+  m_position = target;
+  return true;
 }
-
-int64_t HostFileReader::Position() const { return static_cast<int64_t>(::ftello(m_file)); }
 
 std::unique_ptr<HostFileReader> OpenFileForReading(const char16_t* path, int32_t count,
                                                    FileError* error) {
@@ -188,15 +231,8 @@ std::unique_ptr<HostFileReader> OpenFileForReading(const char16_t* path, int32_t
     SetError(error, openError);
     return nullptr;
   }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    LogMessage("file open failed: %s: %s", name.c_str(), std::strerror(errno));
-    ::close(fd);
-    SetError(error, FileError::kFailed);
-    return nullptr;
-  }
   return std::unique_ptr<HostFileReader>(
-      new HostFileReader(file, size, std::move(name)));
+      new HostFileReader(std::make_shared<HostFileReader::OpenFile>(fd), size, std::move(name)));
 }
 
 bool FileExists(const char16_t* path, int32_t count) {
@@ -332,8 +368,7 @@ bool TruncateFile(const char16_t* path, int32_t count) {
 
 // ---- start-up and tests
 
-int32_t RemoveStaleTemporaryFiles() {
-  const std::string& folder = GetInstallFolder();
+int32_t RemoveStaleTemporaryFiles(const std::string& folder) {
   if (folder.empty()) return 0;
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
@@ -356,6 +391,41 @@ int32_t RemoveStaleTemporaryFiles() {
   }
   ::closedir(dir);
   return removed;
+}
+
+bool MakeFolders(const std::string& path, std::string* error) {
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at != path.size() && path[at] != '/') continue;
+    std::string part = path.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      if (error) *error = std::strerror(errno);
+      return false;
+    }
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    if (error) *error = std::strerror(ENOTDIR);
+    return false;
+  }
+  return true;
+}
+
+bool FolderIsWritable(const std::string& folder, std::string* error) {
+  // Named as a replacing write's temporary file, so that a crash between the
+  // two steps leaves nothing the start-up would not clean.
+  std::string probe = (folder == "/" ? "" : folder) + "/" + kTemporaryFilePrefix + "XXXXXX";
+  int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
 }
 
 void SetFileFaultsForTest(const FileFaults& faults) { g_faults = faults; }

@@ -12,7 +12,6 @@
 // Main thread only.
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,18 +38,29 @@ class HostFileReader {
   // there find the end), a negative one is not. False when the move fails.
   bool SeekTo(int64_t position);
   bool SeekBy(int64_t delta);
-  int64_t Position() const;
+  int64_t Position() const { return m_position; }
   // The length at opening; a file that grows meanwhile is not seen to grow.
   int64_t Size() const { return m_size; }
   bool Failed() const { return m_failed; }
 
- private:
-  friend std::unique_ptr<HostFileReader> OpenFileForReading(const char16_t*, int32_t, FileError*);
-  HostFileReader(std::FILE* file, int64_t size, std::string name);
+  // A second reader of the same open file, at position 0 with a position of
+  // its own: it reads the file that was opened, also after its name has been
+  // given to another file. The file closes with its last reader.
+  std::unique_ptr<HostFileReader> Share() const;
 
-  std::FILE* m_file;
+ private:
+  struct OpenFile;  // the descriptor the readers share
+  friend std::unique_ptr<HostFileReader> OpenFileForReading(const char16_t*, int32_t, FileError*);
+  HostFileReader(std::shared_ptr<OpenFile> file, int64_t size, std::string name);
+  bool Refill();
+
+  std::shared_ptr<OpenFile> m_file;
   int64_t m_size;
   std::string m_name;
+  int64_t m_position = 0;
+  // Bytes read ahead from m_bufferStart: the game reads one byte at a time.
+  std::vector<uint8_t> m_buffer;
+  int64_t m_bufferStart = 0;
   bool m_failed = false;
 };
 
@@ -115,10 +125,20 @@ int64_t FileLength(const char16_t* path, int32_t count);
 // Empties the file, creating it if missing: a replacing write of nothing.
 bool TruncateFile(const char16_t* path, int32_t count);
 
-// Removes the temporary files a crashed run left in the installation folder.
-// The game calls it once at start-up, after taking the single-instance lock.
+// Removes the temporary files a crashed run left in `folder`. Only the
+// holder of the folder's single-instance lock calls it (the host, once it has
+// taken the lock): another copy's temporary file is a save in progress.
 // Returns how many were removed; each removal is logged.
-int32_t RemoveStaleTemporaryFiles();
+int32_t RemoveStaleTemporaryFiles(const std::string& folder);
+
+// ---- the writable folder at start-up (real paths, not virtual ones)
+
+// Creates the folder and its missing parents (mode 0700). True when the path
+// is a folder then; otherwise *error (when given) says why.
+bool MakeFolders(const std::string& path, std::string* error = nullptr);
+// True when a file can be created in the folder (a temporary file is made and
+// removed); otherwise *error (when given) says why.
+bool FolderIsWritable(const std::string& folder, std::string* error = nullptr);
 
 // Test seam: device faults that no permission bit can stand in for when the
 // tests run as root. Applies to writers opened or written afterwards.

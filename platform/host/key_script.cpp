@@ -1,13 +1,37 @@
 #include "platform/host/key_script.h"
 
 #include <SDL/SDL_keysym.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace {
+
+// The whole file; a pipe is read to its end too. False with *error set.
+bool ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  char chunk[4096];
+  for (;;) {
+    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) *error = std::strerror(errno);
+    if (got <= 0) {
+      ::close(fd);
+      return got == 0;
+    }
+    text->append(chunk, static_cast<size_t>(got));
+  }
+}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -104,5 +128,18 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* events, s
   }
   std::stable_sort(events->begin(), events->end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  return true;
+}
+
+bool LoadKeyScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error) {
+  std::string text, cause;
+  if (!ReadWholeFile(path, &text, &cause)) {
+    *error = "cannot read script " + path + ": " + cause;
+    return false;
+  }
+  if (!ParseKeyScript(text, events, &cause)) {
+    *error = path + ": " + cause;
+    return false;
+  }
   return true;
 }

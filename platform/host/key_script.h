@@ -22,4 +22,9 @@ struct ScriptEvent {
 // '#' starts a comment. Returns false and sets *error on a bad line.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
 
+// Reads the script file at `path` (a real path) and parses it. False with
+// *error set when it cannot be opened or read (a folder, a read error) or
+// holds a bad line.
+bool LoadKeyScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error);
+
 int32_t KeysymFromName(const std::string& name);  // -1 when unknown

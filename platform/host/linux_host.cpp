@@ -7,17 +7,20 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/host/browser_launch.h"
+#include "platform/host/host_file.h"
+#include "platform/host/path_mapper.h"
 #include "runtime/log.h"
 
 namespace {
 
-constexpr const char* kLockFileName = "thornveil.lock";
 // Set from the signal handler; only an atomic flag is safe there.
 std::atomic<int> g_phoneStatusChanges{0};
 
@@ -25,7 +28,7 @@ void OnPhoneSignal(int) { g_phoneStatusChanges.fetch_add(1); }
 
 }  // namespace
 
-LinuxHost::LinuxHost(std::string lockDirectory) : m_lockDirectory(std::move(lockDirectory)) {
+LinuxHost::LinuxHost() {
   const char* opener = std::getenv("THORNVEIL_BROWSER");
   m_browserOpener = opener && *opener ? opener : "xdg-open";
 }
@@ -41,20 +44,46 @@ uint32_t LinuxHost::Ticks() { return SDL_GetTicks(); }
 
 void LinuxHost::Delay(uint32_t ms) { SDL_Delay(ms); }
 
-bool LinuxHost::AcquireInstanceLock() {
-  std::string path = m_lockDirectory + "/" + kLockFileName;
-  // Close-on-exec so that a browser started later does not keep the lock.
-  m_lockFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (m_lockFd < 0) {
-    LogMessage("cannot open lock file %s: %s", path.c_str(), std::strerror(errno));
-    return true;  // a lock we cannot take must not keep the game from starting
+int64_t LinuxHost::WallClockMillis() {
+  tzset();
+  return static_cast<int64_t>(std::time(nullptr)) * 1000;
+}
+
+std::string LinuxHost::EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string LinuxHost::ExecutablePath() {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof path) return "";
+  return std::string(path, static_cast<size_t>(length));
+}
+
+InstanceLock LinuxHost::AcquireInstanceLock(const std::string& folder) {
+  ReleaseInstanceLock();
+  std::string path = (folder == "/" ? "" : folder) + "/" + kInstanceLockFileName;
+  // Close-on-exec so that a browser started later does not keep the lock; a
+  // link is never followed to a file elsewhere.
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    LogMessage("cannot start: the lock file %s cannot be opened: %s", path.c_str(),
+               std::strerror(errno));
+    return InstanceLock::kFailed;
   }
-  if (flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
-    close(m_lockFd);
-    m_lockFd = -1;
-    return false;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int cause = errno;
+    close(fd);
+    if (cause == EWOULDBLOCK) return InstanceLock::kBusy;
+    LogMessage("cannot start: the lock file %s cannot be locked: %s", path.c_str(),
+               std::strerror(cause));
+    return InstanceLock::kFailed;
   }
-  return true;
+  m_lockFd = fd;
+  // Only now, holding the lock: no other copy can be writing them.
+  RemoveStaleTemporaryFiles(folder);
+  return InstanceLock::kHeld;
 }
 
 void LinuxHost::ReleaseInstanceLock() {

@@ -1,6 +1,7 @@
 #pragma once
-// The host layer on Linux: SDL's clock, a lock file for the single-instance
-// rule, and SIGUSR1 standing in for the phone-status notification.
+// The host layer on Linux: SDL's clock, the C library's wall clock and
+// environment, a lock file for the single-instance rule, and SIGUSR1 standing
+// in for the phone-status notification.
 
 #include <string>
 
@@ -9,12 +10,18 @@
 class LinuxHost : public Host {
  public:
   // The browser opener is xdg-open unless $THORNVEIL_BROWSER names another.
-  explicit LinuxHost(std::string lockDirectory);
+  LinuxHost();
   ~LinuxHost() override;
 
   uint32_t Ticks() override;
   void Delay(uint32_t ms) override;
-  bool AcquireInstanceLock() override;
+  int64_t WallClockMillis() override;
+  std::string EnvironmentValue(const char* name) override;
+  std::string ExecutablePath() override;
+  // kFailed when the lock file is a link, a folder or not ours to open, or
+  // the system refuses the lock itself: starting without it would let a
+  // second copy remove this one's saves in progress.
+  InstanceLock AcquireInstanceLock(const std::string& folder) override;
   void ReleaseInstanceLock() override;
   void OpenPhoneNotification() override;
   void ClosePhoneNotification() override;
@@ -26,7 +33,6 @@ class LinuxHost : public Host {
   static void RaisePhoneStatusChange();
 
  private:
-  std::string m_lockDirectory;
   std::string m_browserOpener;
   int m_lockFd = -1;
   bool m_notificationOpen = false;

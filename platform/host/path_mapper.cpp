@@ -10,6 +10,7 @@
 const char16_t kInstallFolderPath[] = u"\\Program Files\\Corvanel\\Thornveil\\";
 const char16_t kResourceArchivePath[] = u"\\Program Files\\Corvanel\\Thornveil\\data.bar";
 const char kTemporaryFilePrefix[] = ".cvl-tmp-";
+const char kInstanceLockFileName[] = "thornveil.lock";
 
 static_assert(sizeof kInstallFolderPath / sizeof(char16_t) - 1 == kInstallFolderPathLength);
 static_assert(sizeof kResourceArchivePath / sizeof(char16_t) - 1 == kResourceArchivePathLength);
@@ -41,6 +42,7 @@ constexpr Reason kReasons[] = {
     {PathCheck::kWideUnit, "unit above 0xFF"},
     {PathCheck::kTooLong, "file name too long"},
     {PathCheck::kTemporary, "temporary file name"},
+    {PathCheck::kReserved, "reserved name"},
 };
 
 bool IsSeparator(char16_t unit) { return unit == u'\\' || unit == u'/'; }
@@ -74,6 +76,7 @@ PathCheck NarrowFileName(const char16_t* units, int32_t count, std::string* name
   if (name->compare(0, std::strlen(kTemporaryFilePrefix), kTemporaryFilePrefix) == 0) {
     return PathCheck::kTemporary;
   }
+  if (*name == kInstanceLockFileName) return PathCheck::kReserved;
   return PathCheck::kAccepted;
 }
 

@@ -24,6 +24,9 @@ constexpr int32_t kResourceArchivePathLength = 42;
 // Names of the replacing writes' temporary files start with this; such names
 // are never mapped, so nothing reads a half-written file.
 extern const char kTemporaryFilePrefix[];  // ".cvl-tmp-"
+// The single-instance lock in the same folder: never mapped, so the game
+// cannot open, replace or empty it.
+extern const char kInstanceLockFileName[];  // "thornveil.lock"
 
 enum class PathCheck : uint8_t {
   kAccepted,
@@ -36,6 +39,7 @@ enum class PathCheck : uint8_t {
   kWideUnit,    // a unit above 0xFF: its low byte alone could be '/', '.' or 0
   kTooLong,     // more than NAME_MAX bytes
   kTemporary,   // the name of a replacing write's temporary file
+  kReserved,    // the single-instance lock's name
 };
 
 // Sets the real folder (the game's writable folder). The game sets it once at

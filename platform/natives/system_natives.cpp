@@ -1,7 +1,5 @@
 #include "platform/natives/system_natives.h"
 
-#include <ctime>
-
 #include "platform/shell/app_shell.h"
 #include "platform/host/host.h"
 
@@ -42,7 +40,4 @@ void WaitPumpingEvents(uint32_t delayMs) {
   }
 }
 
-int64_t GetWallClockMillis() {
-  tzset();
-  return static_cast<int64_t>(std::time(nullptr)) * 1000;
-}
+int64_t GetWallClockMillis() { return GetHost().WallClockMillis(); }

@@ -19,6 +19,6 @@ void ResetMonotonicMillis();
 // exists, otherwise just the host's wait.
 void WaitPumpingEvents(uint32_t delayMs);
 
-// Calendar time in milliseconds, with one-second resolution (the platform
-// library's time-zone set-up, then its seconds since the epoch times 1000).
+// Calendar time in milliseconds, with one-second resolution: the host's wall
+// clock.
 int64_t GetWallClockMillis();

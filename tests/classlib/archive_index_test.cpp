@@ -1,12 +1,9 @@
 #include "classlib/archive_index.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstddef>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -179,53 +176,50 @@ TEST(ArchiveIndex, EveryTruncationIsRefused) {
   }
 }
 
-class ArchiveIndexFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_dir = std::filesystem::temp_directory_path() /
-            ("archive_index_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(m_dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
-  std::string Write(const char* name, const Bytes& bytes) {
-    std::filesystem::path path = m_dir / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-  }
-  std::filesystem::path m_dir;
+// A reader over bytes that fails the test when asked for more than the size
+// it was given: the parser reads only what the size says is there.
+struct BoundedReader {
+  const Bytes* bytes;
+  size_t size;
+  size_t at = 0;
 };
 
-TEST_F(ArchiveIndexFile, ReadsTheIndexFromAFile) {
-  std::string path = Write("data.bar", kArchive);
+bool ReadBounded(void* user, uint8_t* out, size_t count) {
+  auto* reader = static_cast<BoundedReader*>(user);
+  if (reader->at + count > reader->size) {
+    ADD_FAILURE() << "read of " << count << " bytes at " << reader->at << " past the size";
+    return false;
+  }
+  std::memcpy(out, reader->bytes->data() + reader->at, count);
+  reader->at += count;
+  return true;
+}
+
+TEST(ArchiveIndexReader, ReadsTheIndexFrontToBackAndNotTheData) {
+  BoundedReader reader{&kArchive, kArchive.size()};
   ArchiveIndex index;
   ArchiveIndexError error;
-  ASSERT_TRUE(index.ParseFile(path.c_str(), &error)) << error.message;
+  ASSERT_TRUE(index.ParseReader(ReadBounded, &reader, static_cast<int64_t>(kArchive.size()), &error))
+      << error.message;
   EXPECT_EQ(index.entries().size(), 4u);
   EXPECT_EQ(index.fileSize(), 64);
   EXPECT_EQ(index.Find(u"/FONT"), 1);
+  EXPECT_EQ(reader.at, kIndexBytes);
 }
 
-TEST_F(ArchiveIndexFile, ShortAndMissingFilesAreRefused) {
-  std::string path = Write("short.bar", Bytes(kArchive.begin(), kArchive.begin() + 20));
+TEST(ArchiveIndexReader, ShortArchiveAndNoReaderAreRefused) {
+  BoundedReader reader{&kArchive, 20};
   ArchiveIndex index;
   ArchiveIndexError error;
-  EXPECT_FALSE(index.ParseFile(path.c_str(), &error));
+  EXPECT_FALSE(index.ParseReader(ReadBounded, &reader, 20, &error));
   EXPECT_EQ(error.status, ArchiveIndexStatus::kDataOutsideFile);
   EXPECT_EQ(error.message,
             "entry 0 of 4 (\"a.txt\"): data at 57 of 5 bytes lies outside the file of 20 bytes");
   EXPECT_TRUE(index.entries().empty());
 
-  std::string missing = (m_dir / "missing.bar").string();
-  EXPECT_FALSE(index.ParseFile(missing.c_str(), &error));
+  EXPECT_FALSE(index.ParseReader(nullptr, nullptr, 20, &error));
   EXPECT_EQ(error.status, ArchiveIndexStatus::kUnreadable);
-  EXPECT_EQ(error.message, missing + " is not a readable file");
-  EXPECT_TRUE(index.entries().empty());
-
-  std::string folder = m_dir.string();
-  EXPECT_FALSE(index.ParseFile(folder.c_str(), &error));
-  EXPECT_EQ(error.status, ArchiveIndexStatus::kUnreadable);
+  EXPECT_EQ(error.message, "no reader for the archive");
 }
 
 }  // namespace

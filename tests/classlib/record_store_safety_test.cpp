@@ -327,7 +327,7 @@ TEST_F(FailingWriteTest, WriteStoppedBeforeTheRenameLeavesTheOldRecord) {
   EXPECT_EQ(FileBytes(leftovers[0]), kNew) << "stopped after the temporary file was written";
 
   Restart();
-  EXPECT_EQ(RemoveStaleTemporaryFiles(), 1);
+  EXPECT_EQ(RemoveStaleTemporaryFiles(GetInstallFolder()), 1);
   EXPECT_EQ(log.Take(), (Lines{"removed stale temporary file " + leftovers[0]}));
   RecordStore* store = Open(u"save", false);
   ASSERT_NE(store, nullptr);

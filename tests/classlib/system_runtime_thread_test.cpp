@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -144,13 +143,9 @@ TEST_F(SystemTest, WithoutBoundStaticsTheAccessorsReport) {
   EXPECT_EQ(statics.system.out, nullptr);
 }
 
-TEST_F(SystemTest, WallClockIsCalendarSecondsInMilliseconds) {
-  const int64_t before = static_cast<int64_t>(std::time(nullptr));
-  const int64_t wall = GetWallClockMillis();
-  const int64_t after = static_cast<int64_t>(std::time(nullptr));
-  EXPECT_EQ(wall % 1000, 0);
-  EXPECT_GE(wall, before * 1000);
-  EXPECT_LE(wall, after * 1000);
+TEST_F(SystemTest, WallClockIsTheHostsCalendarSecondsInMilliseconds) {
+  host.wallSeconds = 1700000000;
+  EXPECT_EQ(GetWallClockMillis(), 1700000000000LL);
 }
 
 // ---- Runtime --------------------------------------------------------------

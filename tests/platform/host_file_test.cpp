@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -119,6 +120,29 @@ TEST_F(HostFileTest, ReadsSeeksAndKeepsTheSizeMeasuredAtOpen) {
   Put("rms_a.db", "hello, world, and more");  // grows while open
   EXPECT_EQ(reader->Size(), 12);
   EXPECT_FALSE(reader->Failed());
+  EXPECT_TRUE(m_log.Take().empty());
+}
+
+// The archive is read through one open file for the whole run: a file put in
+// place of it by rename is not seen, and each reader keeps its own position.
+TEST_F(HostFileTest, SharedReaderKeepsTheOpenedFileAndAPositionOfItsOwn) {
+  Put("data.bar", "first archive");
+  std::unique_ptr<HostFileReader> reader = OpenRead("data.bar");
+  ASSERT_TRUE(reader);
+  uint8_t six[6];
+  ASSERT_EQ(reader->Read(six, 6), 6);
+  std::set<int> before = OpenDescriptors();
+  std::unique_ptr<HostFileReader> shared = reader->Share();
+  EXPECT_EQ(OpenDescriptors(), before) << "no second open";
+  EXPECT_EQ(shared->Position(), 0);
+  EXPECT_EQ(shared->Size(), 13);
+
+  Put("replacement", "other bytes!!");
+  ASSERT_EQ(std::rename(Real("replacement").c_str(), Real("data.bar").c_str()), 0);
+  EXPECT_EQ(ReadAll(*reader), "archive");
+  reader.reset();
+  EXPECT_EQ(ReadAll(*shared), "first archive") << "the file opened, not the name";
+  EXPECT_EQ(ReadAll(*OpenRead("data.bar")), "other bytes!!");
   EXPECT_TRUE(m_log.Take().empty());
 }
 
@@ -312,10 +336,37 @@ TEST_F(HostFileTest, InterruptedWriteLeavesTheOldFileAndStartUpCleansUp) {
   EXPECT_EQ(error, FileError::kRefused);
   m_log.Take();
 
-  EXPECT_EQ(RemoveStaleTemporaryFiles(), 1);
+  EXPECT_EQ(RemoveStaleTemporaryFiles(m_folder), 1);
   EXPECT_EQ(m_log.Take(), Lines{"removed stale temporary file " + stale[0]});
   EXPECT_EQ(Entries(), (std::vector<std::string>{"rms_a.db", "x.cvl-tmp-kept"}));
-  EXPECT_EQ(RemoveStaleTemporaryFiles(), 0);
+  EXPECT_EQ(RemoveStaleTemporaryFiles(m_folder), 0);
+}
+
+// ---- the writable folder at start-up
+
+TEST_F(HostFileTest, StartUpFolderIsMadeAndProbedForWriting) {
+  std::string nested = Real("a/b/c");
+  ASSERT_TRUE(MakeFolders(nested));
+  struct stat info {};
+  ASSERT_EQ(stat(nested.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(MakeFolders(nested)) << "an existing folder is fine";
+  Put("plain", "x");
+  std::string error;
+  EXPECT_FALSE(MakeFolders(Real("plain"), &error));
+  EXPECT_EQ(error, "Not a directory");
+  EXPECT_FALSE(MakeFolders(Real("plain/sub"), &error));
+
+  EXPECT_TRUE(FolderIsWritable(m_folder));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a", "plain"})) << "the probe is removed";
+  EXPECT_FALSE(FolderIsWritable(Real("missing"), &error));
+  EXPECT_EQ(error, "No such file or directory");
+  if (geteuid() != 0) {  // permission bits do not hold back root
+    ASSERT_EQ(chmod(nested.c_str(), 0500), 0);
+    EXPECT_FALSE(FolderIsWritable(nested, &error));
+    EXPECT_EQ(error, "Permission denied");
+  }
 }
 
 TEST_F(HostFileTest, WriterDroppedWithoutCloseKeepsTheOldFile) {

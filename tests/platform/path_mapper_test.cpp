@@ -90,6 +90,10 @@ TEST_F(PathMapperTest, AcceptsOneFileInTheFolderAndNothingElse) {
       // Temporary files of replacing writes are never reached.
       {"temporary file", kPrefix + u".cvl-tmp-Ab12Cd", PathCheck::kTemporary, ""},
       {"bare temporary file", u".cvl-tmp-x", PathCheck::kTemporary, ""},
+      // Nor is the single-instance lock.
+      {"lock file", kPrefix + u"thornveil.lock", PathCheck::kReserved, ""},
+      {"bare lock file", u"/thornveil.lock", PathCheck::kReserved, ""},
+      {"a longer name is a name", u"thornveil.lock2", PathCheck::kAccepted, "/srv/game/thornveil.lock2"},
   };
   for (const MapperCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 #pragma once
-// A host with a virtual clock and a phone notification that tests raise.
+// A host with a virtual clock, a wall clock and environment of its own, and a
+// phone notification that tests raise.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,13 @@ class FakeHost : public Host {
  public:
   uint32_t Ticks() override { return now; }
   void Delay(uint32_t ms) override { now += ms; }
-  bool AcquireInstanceLock() override { return !lockBusy; }
+  int64_t WallClockMillis() override { return wallSeconds * 1000; }
+  std::string EnvironmentValue(const char* name) override {
+    auto it = environment.find(name);
+    return it == environment.end() ? "" : it->second;
+  }
+  std::string ExecutablePath() override { return executable; }
+  InstanceLock AcquireInstanceLock(const std::string&) override { return lock; }
   void ReleaseInstanceLock() override { ++lockReleases; }
   void OpenPhoneNotification() override { notificationOpen = true; }
   void ClosePhoneNotification() override { notificationOpen = false; }
@@ -27,7 +35,10 @@ class FakeHost : public Host {
   }
 
   uint32_t now = 0;
-  bool lockBusy = false;
+  int64_t wallSeconds = 0;
+  std::map<std::string, std::string> environment;
+  std::string executable;
+  InstanceLock lock = InstanceLock::kHeld;
   int lockReleases = 0;
   bool notificationOpen = false;
   int phoneChanges = 0;
