@@ -1,6 +1,7 @@
 #include "classlib/javax_microedition_io/resource_input_stream.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 #include "classlib/archive_index.h"
@@ -15,12 +16,15 @@
 
 namespace {
 
-// The index as read on the first look-up. Native data only (names, offsets,
-// sizes): nothing here is a managed reference.
+// The index as read on the first look-up, and the archive file it was read
+// from, kept open: every entry is read from that same file, so an archive
+// replaced meanwhile cannot pair this index's offsets with another file's
+// bytes. Native data only: nothing here is a managed reference.
 struct ArchiveState {
   bool attempted = false;
   bool complete = false;
   ArchiveIndex index;
+  std::unique_ptr<HostFileReader> file;
 };
 ArchiveState g_archive;
 
@@ -37,7 +41,7 @@ bool ReadArchiveBytes(void* reader, uint8_t* out, size_t count) {
   return true;
 }
 
-// A fresh stream over the whole archive; null after the natives' log lines.
+// A stream over the whole archive; null after the natives' log lines.
 FileInputStream* OpenArchive() {
   String* path = GetResourceArchivePath();
   return path ? FileStreamNatives::openInputStream(path) : nullptr;
@@ -66,6 +70,7 @@ void javax_microedition_io_ResourceInputStream::loadArchiveIndex() {
     return;
   }
   HostFileReader* file = archive->m_file;
+  g_archive.file = file->Share();
   ArchiveIndexError error;
   bool complete = g_archive.index.ParseReader(ReadArchiveBytes, file, file->Size(), &error);
   g_archive.complete = complete;
@@ -85,6 +90,7 @@ void javax_microedition_io_ResourceInputStream::unloadArchiveIndex() {
   g_archive.attempted = false;
   g_archive.complete = false;
   g_archive.index.Clear();
+  g_archive.file.reset();
 }
 
 MayThrow<javax_microedition_io_ResourceInputStream*>
@@ -98,16 +104,16 @@ javax_microedition_io_ResourceInputStream::openResource(String* name) {
   loadArchiveIndex();
   int32_t found = g_archive.index.Find(
       std::u16string_view(name->Units(), static_cast<size_t>(name->length())));
-  if (found < 0) return nullptr;
+  if (found < 0 || !g_archive.file) return nullptr;
   // Copied out: the index is not looked at again while objects are made.
   const ArchiveEntry& entry = g_archive.index.entries()[static_cast<size_t>(found)];
   int32_t offset = entry.offset;
   int32_t entrySize = entry.size;
 
   LocalRoots<2> roots;
-  FileInputStream* archive = OpenArchive();
+  FileInputStream* archive = NewFileInputStream(g_archive.file->Share());
   roots[0] = archive;
-  if (!archive) return nullptr;
+  if (!archive) return nullptr;  // the heap has reported it
   RT_CALL(S_skip, archive->skip(offset), kThrown);
   // A reset() before any mark() returns to the entry's start, not the
   // archive's.

@@ -5,10 +5,12 @@
 // entry's data, and never lets a read, skip or available() run past the
 // entry's end, also when the archive turns out shorter than its index says.
 //
-// The archive index is read once per run, on the first look-up, and kept in
-// native memory (it holds no managed object). A missing or damaged archive
-// is logged once; the entries read before the damage stay usable, every
-// other look-up finds nothing.
+// The archive is opened once per run, on the first look-up: its index is
+// read and kept in native memory (it holds no managed object), and every
+// entry's stream reads that same open file with a position of its own, so a
+// data.bar replaced while the game runs is not seen. A missing or damaged
+// archive is logged once; the entries read before the damage stay usable,
+// every other look-up finds nothing.
 
 #include <cstdint>
 

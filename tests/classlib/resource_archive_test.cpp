@@ -9,6 +9,7 @@
 #include "classlib/javax_microedition_io/resource_input_stream.h"
 #include "platform/natives/file_natives.h"
 #include "classlib/javax_microedition_io/file_streams.h"
+#include "runtime/local_roots.h"
 #include "stream_test_support.h"
 
 namespace stream_test {
@@ -308,10 +309,10 @@ TEST_F(ResourceArchiveTest, ArchiveAndLooseFilesFromTheDataFolder) {
   EXPECT_EQ(Slurp(Open(u"vexo.bar")), "LOCAL") << "the installation folder comes first";
 }
 
-// Opens an entry and drops the stream unclosed, as careless callers do.
+// Opens a resource and drops the stream unclosed, as careless callers do.
 __attribute__((noinline)) bool OpenAndDrop(const char16_t* name) {
-  Resource* in = Value(Resource::openResource(Str(name)));
-  return in && Value(in->read()) == '0';
+  java_io_InputStream* in = Value(Class_getResourceAsStream(nullptr, Str(name)));
+  return in && Value(in->read()) == 'A';
 }
 
 int32_t OpenDescriptorCount() {
@@ -323,15 +324,17 @@ int32_t OpenDescriptorCount() {
   return n;
 }
 
+// Each loose file holds its own descriptor until it is closed; running out
+// collects the unclosed streams.
 TEST_F(ResourceArchiveTest, RunningOutOfDescriptorsCollectsUnclosedStreams) {
-  PutArchive(Archive());
+  Put(Real("loose.bar"), "A loose file");
   struct rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   struct rlimit low = saved;
   low.rlim_cur = static_cast<rlim_t>(OpenDescriptorCount() + 8);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   int32_t opened = 0;
-  for (int32_t i = 0; i < 64; ++i) opened += OpenAndDrop(u"beta") ? 1 : 0;
+  for (int32_t i = 0; i < 64; ++i) opened += OpenAndDrop(u"loose.bar") ? 1 : 0;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
   EXPECT_EQ(opened, 64);
   Lines lines = log.Take();
@@ -340,8 +343,38 @@ TEST_F(ResourceArchiveTest, RunningOutOfDescriptorsCollectsUnclosedStreams) {
     EXPECT_FALSE(lines.empty()) << "the limit was never reached";
   }
   for (const std::string& line : lines) {
-    EXPECT_EQ(line, "file open failed: data.bar: Too many open files");
+    EXPECT_EQ(line, "file open failed: loose.bar: Too many open files");
   }
+}
+
+// Entries, unlike loose files, open nothing: they read the archive's one file.
+TEST_F(ResourceArchiveTest, EntryStreamsShareTheArchivesOneOpenFile) {
+  PutArchive(Archive());
+  ASSERT_TRUE(OpenAndDrop(u"alpha.txt"));  // the archive is open from here on
+  const int32_t before = OpenDescriptorCount();
+  LocalRoots<8> streams;
+  for (int32_t i = 0; i < 8; ++i) streams[i] = OpenEntry(i % 2 ? u"beta" : u"alpha.txt");
+  EXPECT_EQ(OpenDescriptorCount(), before);
+  EXPECT_EQ(Slurp(static_cast<Resource*>(streams[1])), "0123456789");
+  EXPECT_EQ(Slurp(static_cast<Resource*>(streams[0])), "ALPHA") << "each with a position of its own";
+}
+
+// An archive put in place of the running one by rename, with the same names
+// at other offsets: the old index over the new file's bytes would read the
+// wrong bytes or none.
+TEST_F(ResourceArchiveTest, ArchiveReplacedWhileRunningIsNotSeen) {
+  PutArchive(Archive());
+  ASSERT_EQ(Slurp(OpenEntry(u"alpha.txt")), "ALPHA");
+  ByteVector other;
+  Put16(&other, 2);
+  PutEntry(&other, "beta", 0x23, 4);  // the index ends at 0x23
+  PutEntry(&other, "alpha.txt", 0x27, 4);
+  for (const char* data : {"BBBB", "aaaa"}) other.insert(other.end(), data, data + 4);
+  Put(Real("data.bar.new"), other);
+  ASSERT_EQ(std::rename(Real("data.bar.new").c_str(), Real("data.bar").c_str()), 0);
+  EXPECT_EQ(Slurp(OpenEntry(u"beta")), "0123456789");
+  EXPECT_EQ(Slurp(OpenEntry(u"alpha.txt")), "ALPHA");
+  EXPECT_EQ(log.Take(), Lines{});
 }
 
 }  // namespace
