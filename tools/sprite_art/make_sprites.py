@@ -137,48 +137,62 @@ def quoted(ch):
     return '"\\\\"' if ch == "\\" else '"\\""' if ch == '"' else '"%s"' % ch
 
 
-def make_font():
-    cell_w, cell_h, per_row = 8, 11, 16
+FONTS = [
+    # name, bold, description
+    ("font_text", False, [
+        "# The text font: printable ASCII, 7 pixels from cap line to baseline, two",
+        "# below for descenders and one for the shadow; lines 12 pixels apart.",
+    ]),
+    ("font_title", True, [
+        "# The title font: the text font's letters drawn a pixel wider, for titles",
+        "# and headings; the same glyph order, so both fonts share one character map.",
+    ]),
+]
+
+
+def make_font(name, bold, about):
+    cell_w, cell_h, per_row = 8 + (1 if bold else 0), 11, 16
     rows = (len(FONT_ORDER) + per_row - 1) // per_row
     sheet = Sheet(cell_w * per_row, cell_h * rows)
     glyph_lines = []
+    widen = 1 if bold else 0
     for n, ch in enumerate(FONT_ORDER):
         bitmap = GLYPHS[ch]
-        w = len(bitmap[0])
+        w = len(bitmap[0]) + widen
         cx, cy = (n % per_row) * cell_w, (n // per_row) * cell_h
+        # Bold widens each stroke to the right, but never closes a one-pixel
+        # gap between two strokes (so m, w and # stay open).
+        def at(row, x):
+            return 0 <= x < len(row) and row[x] == "#"
+        ink = []
+        for y, row in enumerate(bitmap):
+            for x in range(len(row) + widen):
+                if at(row, x) or (bold and at(row, x - 1) and not at(row, x + 1)):
+                    ink.append((x, y))
         # Ink, then a shadow one pixel down and right for contrast on maps.
-        for y, row in enumerate(bitmap):
-            for x, c in enumerate(row):
-                if c == "#":
-                    if sheet.get(cx + x + 1, cy + y + 1) is None:
-                        sheet.put(cx + x + 1, cy + y + 1, "ink")
-        for y, row in enumerate(bitmap):
-            for x, c in enumerate(row):
-                if c == "#":
-                    sheet.put(cx + x, cy + y, "white")
-        drawn = any("#" in row for row in bitmap)
-        advance = w + 1 if ch != " " else 3
-        if drawn:
+        for x, y in ink:
+            sheet.put(cx + x + 1, cy + y + 1, "ink")
+        for x, y in ink:
+            sheet.put(cx + x, cy + y, "white")
+        advance = w + 1 if ch != " " else 3 + widen
+        if ink:
             glyph_lines.append("glyph %-5s %3d %3d %d %2d  %d  0 -7" % (quoted(ch), cx, cy, w + 1, len(bitmap) + 1, advance))
         else:
             glyph_lines.append("glyph %-5s   0   0 0  0  %d" % (quoted(ch), advance))
-    sheet.write(os.path.join(SPRITES, "font_text.png"))
-    lines = [
-        HEADER,
-        "# The text font: printable ASCII, 7 pixels from cap line to baseline, two",
-        "# below for descenders and one for the shadow; lines 12 pixels apart.",
+    sheet.write(os.path.join(SPRITES, name + ".png"))
+    lines = [HEADER] + about + [
         "# Palettes are text colours: 0 white, then " +
-        ", ".join("%d %s" % (i + 1, name) for i, (name, _) in enumerate(TEXT_PALETTES)) + ".",
+        ", ".join("%d %s" % (i + 1, pal) for i, (pal, _) in enumerate(TEXT_PALETTES)) + ".",
         "# The first glyph, '?', stands in for characters the font does not hold.",
-        "sheet   sprites/font_text.png",
+        "sheet   sprites/%s.png" % name,
         "master  palette.txt",
         "pixels  auto",
         "format  0x6505",
     ]
-    for name, ink in TEXT_PALETTES:
-        lines.append("palette %-6s white=%s" % (name, ink))
+    for pal, ink_colour in TEXT_PALETTES:
+        lines.append("palette %-6s white=%s" % (pal, ink_colour))
     lines += ["font    7 3 2 16", "#       CHAR    X   Y W  H  ADVANCE DX DY"] + glyph_lines
-    write_text(os.path.join(SPRITES, "font_text.sprite"), lines)
+    write_text(os.path.join(SPRITES, name + ".sprite"), lines)
 
 
 # ---------------------------------------------------------------- interface
@@ -476,7 +490,8 @@ def make_soldier():
 if __name__ == "__main__":
     os.makedirs(SPRITES, exist_ok=True)
     make_palette()
-    make_font()
+    for font in FONTS:
+        make_font(*font)
     make_interface()
     make_tiles()
     make_soldier()
