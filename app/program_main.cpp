@@ -13,7 +13,6 @@
 #include "platform/host/linux_host.h"
 #include "platform/host/host_file.h"
 #include "platform/host/path_mapper.h"
-#include "platform/media/media_backend.h"
 #include "runtime/log.h"
 
 namespace {
