@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "classlib/java_io/input_stream.h"
 #include "classlib/java_lang/class_statics.h"
 #include "classlib/java_util/random.h"
 #include "classlib/javax_microedition_lcdui/canvas.h"
@@ -26,6 +27,7 @@
 #include "runtime/hashtable.h"
 #include "runtime/reference_fields.h"
 #include "runtime/runnable.h"
+#include "runtime/string_object.h"
 
 class String;
 
@@ -132,8 +134,120 @@ class CvLib : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static int32_t getPressedKey();
 
   // ------------------------------------- fixed point, trigonometry, random
+  // 8.8 fixed point, and angles in 256ths of a turn: 0 along +x, 64 along +y.
+  static constexpr int32_t ONE = 256;
+  static constexpr int32_t HALF = 128;
+  static constexpr int32_t ANGLE_FULL = 256;
+  static constexpr int32_t ANGLE_QUARTER = 64;
+  static constexpr int32_t ANGLE_HALF = 128;
+  static constexpr int32_t ANGLE_THREE_QUARTERS = 192;
+  // The cosine table holds a quarter turn and its end: entries 0..64.
+  static constexpr int32_t kCosTableLength = ANGLE_QUARTER + 1;
+  static constexpr int32_t kAtanTableLength = ONE + 1;
+  // fixedTan where the cosine is 0.
+  static constexpr int32_t kTanInfinite = 0x7FFFFFFF;
+
+  // cosTable from entry entryA of the pack (null for a negative entry or
+  // one that is not an int[] of at least 65 values, logged), trigTable2 from
+  // entryB; the pack is closed afterwards.
+  static MayThrow<void> loadTrigTables(String* packName, int32_t entryA, int32_t entryB);
+  // Trigonometry by the table, 8.8; any angle (|angle| & 255). Without a
+  // usable table every answer is 0.
+  static int32_t fixedCos(int32_t angle);
+  static int32_t fixedSin(int32_t angle);
+  // (sin << 8) / cos truncating; kTanInfinite where the cosine is 0.
+  static int32_t fixedTan(int32_t angle);
+  // The angle 0..256 of the vector (x, y); builds atanTable on first use.
+  static int32_t fixedAtan2(int32_t x, int32_t y);
+  // The a in [start, end) whose table tangent bounds t from below, by search.
+  static int32_t atanSearch(int32_t start, int32_t end, int32_t t);
+  static int32_t atan2BySearch(int32_t x, int32_t y);
+  // floor(sqrt(v x 256)) for v > 0; 0 for v <= 0.
+  static int32_t fixedSqrt(int32_t v);
+  // a / b in 8.8, rounded; b = 0 is reported and gives 0.
+  static int32_t fixedDiv(int32_t a, int32_t b);
+  // A number in [min, max) from the shared generator; min = max gives max
+  // and draws nothing.
+  static int32_t randomRange(int32_t min, int32_t max);
+  static int32_t toFixed(int32_t n);
+  static int32_t fromFixedRounded(int32_t v);
+  static int32_t log2Floor(int32_t n);
+  static int32_t degreesToAngle(int32_t degrees);
+  static int32_t subtract(int32_t a, int32_t b);
+  static int32_t clearBits(int32_t value, int32_t mask);
 
   // ------------------------------- resource packs, serialized arrays, texts
+  static constexpr int32_t kPackSkipChunk = 256;
+  static constexpr int32_t kLanguageCount = 15;
+
+  // The current pack: opening another name closes the old one; opening the
+  // current name again does nothing (also after closePack). A missing pack
+  // or a header that does not hold together is logged and reads as a pack
+  // of no entries.
+  static MayThrow<void> openPack(String* name);
+  // Positions packStream on the entry's data and answers its size without
+  // the type byte (0 for an empty entry, which reads no type byte). An entry
+  // the pack does not hold, or one whose part is damaged, is logged: 0.
+  static MayThrow<int32_t> openPackEntry(int32_t entry);
+  // The entry's data as a new byte[] (empty for an empty or missing entry).
+  static MayThrow<ByteArray*> readPackEntry(int32_t entry);
+  // The entry's data as one serialized array, read within the entry; null for
+  // an empty entry or data that is not a whole array.
+  static MayThrow<Object*> readPackArray(int32_t entry);
+  // Closes the part file and collects; packName stays set.
+  static MayThrow<void> closePack();
+  // One byte of packStream (-1 at its end, 0 after a caught Exception);
+  // packPosition counts it in every case.
+  static MayThrow<int32_t> readPackByte();
+  static MayThrow<int32_t> readPackU16();
+  static MayThrow<int32_t> readPackS32();
+  // Fills b[off, off + len) from packStream, stopping early at the end of the
+  // data; packPosition counts the bytes that arrived. Answers len.
+  static MayThrow<int32_t> readPackBytes(ByteArray* b, int32_t off, int32_t len);
+  // Reads and drops n bytes, 256 at a time.
+  static MayThrow<void> skipPackBytes(int32_t n);
+  // Brings packPosition to pos in the current part: forward by skipping,
+  // backward by reopening the part and skipping from its start.
+  static MayThrow<void> seekPack(int32_t pos);
+  // The current part's offset table into packOffsets (null, logged, when it
+  // does not fit the part).
+  static MayThrow<void> readPackOffsets();
+  static MayThrow<java_io_InputStream*> openResource(String* name);
+
+  // Counting reads on any stream: they add to streamByteCount.
+  static MayThrow<int32_t> readByteCounted(java_io_InputStream* s);
+  static MayThrow<int32_t> readU16Counted(java_io_InputStream* s);
+  static MayThrow<int32_t> readS32Counted(java_io_InputStream* s);
+  static MayThrow<int32_t> readFullyCounted(java_io_InputStream* s, ByteArray* b, int32_t off,
+                                            int32_t len);
+  // One serialized array; null when the data ends inside it, an Exception is
+  // caught, or it nests deeper than 16 levels.
+  static MayThrow<Object*> readArray(java_io_InputStream* s);
+
+  // One text table into textCount, textOffsets and textData; answers the
+  // bytes consumed. A table that does not hold together leaves no table
+  // (textCount 0), logged.
+  static MayThrow<int32_t> readTextTable(java_io_InputStream* s);
+  // Tables entryA (ids 0..a-1) and entryB (ids a..) of the pack, joined and
+  // decoded into textStrings.
+  static MayThrow<void> loadTextPack(String* packName, int32_t entryA, int32_t entryB);
+  // Text id; null for an empty text and for an id the table does not hold
+  // (logged).
+  static String* getString(int32_t id);
+  static String* getStringOrEmpty(int32_t id);
+  // The texts' own UTF-8 decoding; malformed bytes make the empty text.
+  static String* decodeUtf8(ByteArray* bytes, int32_t off, int32_t len);
+  static void decodeAllStrings();
+  static void clearTextTable();
+  static String* getLanguageCode(int32_t i);
+  // '%', any character, a digit d: args[d]; a placeholder whose digit has no
+  // argument stays as it is. Without '%' the format itself.
+  static String* formatString(String* format, ObjectArray* args);
+  static String* formatStringWith(String* format, Object* arg);
+  static int32_t readS16LE(ByteArray* bytes, int32_t off);
+  static void copyArray(Object* src, int32_t srcPos, Object* dst, int32_t dstPos, int32_t len);
+  // The static initialiser's part: the text encoding and language codes.
+  static void StaticInitTexts();
 
   // -------------------------------------------------------- drawing helpers
   // The blend table is a 16 x 16 block of one ARGB colour.
@@ -176,9 +290,30 @@ class CvLib : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   REF(java_util_Hashtable, keyTable)                                        \
   REF(java_util_Hashtable, navigationKeyTable)
 
-#define CVL_CVLIB_MATH_STATICS(REF, VALUE)
+#define CVL_CVLIB_MATH_STATICS(REF, VALUE)                                  \
+  REF(IntArray, cosTable)                                                   \
+  REF(Object, trigTable2)                                                   \
+  REF(IntArray, atanTable)
 
-#define CVL_CVLIB_PACK_STATICS(REF, VALUE)
+#define CVL_CVLIB_PACK_STATICS(REF, VALUE)                                  \
+  REF(String, packName)                                                     \
+  REF(java_io_InputStream, packStream)                                      \
+  VALUE(int32_t, packPosition, 0)                                           \
+  VALUE(int16_t, packEntryCount, 0)                                         \
+  REF(IntArray, packOffsets)                                                \
+  VALUE(int16_t, packPartCount, 0)                                          \
+  REF(ShortArray, packPartFirstEntry)                                       \
+  VALUE(int32_t, packCurrentPart, 0)                                        \
+  VALUE(int32_t, packEntryType, 0)                                          \
+  REF(ByteArray, packSkipBuffer)                                            \
+  VALUE(int32_t, streamByteCount, 0)                                        \
+  VALUE(int32_t, packPartLength, 0)                                         \
+  VALUE(int32_t, textCount, 0)                                              \
+  REF(String, textEncoding)                                                 \
+  REF(ByteArray, textData)                                                  \
+  REF(IntArray, textOffsets)                                                \
+  REF(ObjectArray, textStrings)                                             \
+  REF(ObjectArray, languageCodes)
 
 #define CVL_CVLIB_DRAWING_STATICS(REF, VALUE)                               \
   VALUE(int32_t, blendColour, 0)                                            \

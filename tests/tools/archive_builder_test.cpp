@@ -53,9 +53,7 @@ class BuilderContent : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
-    for (const char* name : {"manifest.txt", "constants.txt", "app.jad"}) {
-      fs::copy_file(fs::path(CVL_CONTENT_DIR) / name, m_dir / name);
-    }
+    fs::copy(fs::path(CVL_CONTENT_DIR), m_dir, fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(m_dir); }
 
@@ -98,7 +96,7 @@ TEST_F(BuilderContent, GameContentReadsBackEqual) {
   ArchiveIndexError error;
   ASSERT_TRUE(index.Parse(m_result.archive.data(), m_result.archive.size(), &error))
       << error.message;
-  ASSERT_EQ(index.entries().size(), 2u);
+  ASSERT_GE(index.entries().size(), 2u);
   EXPECT_EQ(index.entries()[0].name, u"constants.bin");
   EXPECT_EQ(index.entries()[1].name, u"app.jad");
 

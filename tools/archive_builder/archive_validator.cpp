@@ -6,6 +6,7 @@
 #include "tools/archive_builder/content_rules.h"
 #include "tools/archive_builder/content_text.h"
 #include "tools/archive_builder/format.h"
+#include "tools/archive_builder/game_packs.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ bool ValidateArchive(const uint8_t* data, size_t length, const std::string& wher
     context.where = where + ": " + format->entryName;
     format->check(data + entry.offset, static_cast<size_t>(entry.size), &context);
   }
+  CheckGamePacks(index, data, context.constants, where, diagnostics, &claimed);
   for (size_t i = 0; i < claimed.size(); ++i) {
     if (!claimed[i]) {
       diagnostics->Warning(where, "entry \"%s\" has no format that checks it",

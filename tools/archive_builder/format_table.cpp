@@ -3,12 +3,16 @@
 // Defined each in its file under formats/.
 extern const ArchiveFormat kStringConstantsFormat;
 extern const ArchiveFormat kPropertyFileFormat;
+extern const ArchiveFormat kResourcePackFormat;
+extern const ArchiveFormat kTextPackFormat;
 
 const std::vector<const ArchiveFormat*>& ArchiveFormats() {
   // The string constants first: other formats' rules read them.
   static const std::vector<const ArchiveFormat*> formats = {
       &kStringConstantsFormat,
       &kPropertyFileFormat,
+      &kResourcePackFormat,
+      &kTextPackFormat,
   };
   return formats;
 }

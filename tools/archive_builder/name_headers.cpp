@@ -7,7 +7,9 @@
 #include "tools/archive_builder/constants_manifest.h"
 #include "tools/archive_builder/content_text.h"
 #include "tools/archive_builder/output_file.h"
+#include "tools/archive_builder/pack_manifest.h"
 #include "tools/archive_builder/string_constants_header.h"
+#include "tools/archive_builder/text_source.h"
 
 namespace {
 
@@ -16,6 +18,22 @@ bool StringConstantNames(std::string_view text, const std::string& fileName,
   ConstantTable table;
   if (!ParseConstantsManifest(text, fileName, &table, diagnostics)) return false;
   *header = GenerateStringConstantsHeader(table, "content/" + fileName);
+  return true;
+}
+
+bool PackEntryNames(std::string_view text, const std::string& fileName, std::string* header,
+                    Diagnostics* diagnostics) {
+  std::vector<PackSource> packs;
+  if (!ParsePackManifest(text, fileName, &packs, diagnostics)) return false;
+  *header = GeneratePackEntryNamesHeader(packs, "content/" + fileName);
+  return true;
+}
+
+bool TextNames(std::string_view text, const std::string& fileName, std::string* header,
+               Diagnostics* diagnostics) {
+  TextSource source;
+  if (!ParseTextSource(text, fileName, &source, diagnostics)) return false;
+  *header = GenerateTextNamesHeader(source, "content/" + fileName);
   return true;
 }
 
@@ -28,6 +46,8 @@ struct NameManifest {
 
 constexpr NameManifest kNameManifests[] = {
     {"constants.txt", kStringConstantsHeaderName, StringConstantNames},
+    {kPackManifestName, kPackEntryNamesHeaderName, PackEntryNames},
+    {kReferenceTextsName, kTextNamesHeaderName, TextNames},
 };
 
 }  // namespace

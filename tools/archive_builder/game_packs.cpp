@@ -1,0 +1,138 @@
+#include "tools/archive_builder/game_packs.h"
+
+#include <cmath>
+
+#include "framework/cvlib.h"
+#include "string_constant_names.h"
+#include "tools/archive_builder/content_text.h"
+#include "tools/archive_builder/pack_layout.h"
+#include "tools/archive_builder/serialized_array_source.h"
+#include "tools/archive_builder/text_table_writer.h"
+
+namespace {
+
+// The entries of the pack whose part 0 is named `name`, or false (reported).
+// Missing packs are reported only when `required`.
+bool ReadGamePack(const ArchiveIndex& index, const uint8_t* archive, const std::u16string& name,
+                  const std::u16string& partSeparator, bool required, const std::string& where,
+                  Diagnostics* diagnostics, std::vector<bool>* claimed,
+                  std::vector<PackEntryView>* entries) {
+  std::string label = EscapeUnits(name);
+  int32_t found = index.Find(name);
+  if (found < 0) {
+    if (required) diagnostics->Error(where, "no pack \"%s\"", label.c_str());
+    return false;
+  }
+  const ArchiveEntry* part0 = &index.entries()[static_cast<size_t>(found)];
+  PackHeaderView header;
+  std::string problem;
+  if (!ReadPackHeaderBytes(archive + part0->offset, static_cast<size_t>(part0->size), &header,
+                           &problem)) {
+    diagnostics->Error(where, "pack \"%s\": %s", label.c_str(), problem.c_str());
+    return false;
+  }
+  bool ok = true;
+  for (size_t p = 0; p < header.partFirstEntries.size(); ++p) {
+    std::u16string partName = p == 0 ? name : name + partSeparator + AsciiUnits(std::to_string(p));
+    int32_t at = index.Find(partName);
+    if (at < 0) {
+      diagnostics->Error(where, "pack \"%s\": no part \"%s\"", label.c_str(),
+                         EscapeUnits(partName).c_str());
+      ok = false;
+      continue;
+    }
+    (*claimed)[static_cast<size_t>(at)] = true;
+    const ArchiveEntry& part = index.entries()[static_cast<size_t>(at)];
+    if (!ReadPackPartEntries(archive + part.offset, static_cast<size_t>(part.size),
+                             static_cast<int32_t>(p), header, entries, &problem)) {
+      diagnostics->Error(where, "pack \"%s\" part %zu: %s", label.c_str(), p, problem.c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// The array of a non-empty entry, after its type byte.
+bool EntryArray(const PackEntryView& entry, ArrayValue* array, std::string* problem) {
+  if (entry.size == 0) {
+    *problem = "is empty";
+    return false;
+  }
+  size_t used = 0;
+  return DecodeArray(entry.data + 1, entry.size - 1, array, &used, problem);
+}
+
+void CheckTrigPack(const std::vector<PackEntryView>& entries, const std::string& label,
+                   const std::string& where, Diagnostics* diagnostics) {
+  if (entries.size() < 2) {
+    diagnostics->Error(where, "pack \"%s\": the loader reads entries 0 and 1", label.c_str());
+    return;
+  }
+  ArrayValue cosines;
+  std::string problem;
+  if (!EntryArray(entries[0], &cosines, &problem)) {
+    diagnostics->Error(where, "pack \"%s\" entry 0: %s", label.c_str(), problem.c_str());
+  } else if (cosines.kind != pack_format::ArrayKind::kInts ||
+             cosines.values.size() < static_cast<size_t>(CvLib::kCosTableLength)) {
+    diagnostics->Error(where, "pack \"%s\" entry 0: the cosine table must be an int[] of %d values, not %s",
+                       label.c_str(), CvLib::kCosTableLength, DescribeArray(cosines).c_str());
+  } else {
+    for (int32_t i = 0; i < CvLib::kCosTableLength; ++i) {
+      if (cosines.values[static_cast<size_t>(i)] != ExactCosine(i)) {
+        diagnostics->Error(where, "pack \"%s\" entry 0: cosine %d is %d, not %d", label.c_str(), i,
+                           cosines.values[static_cast<size_t>(i)], ExactCosine(i));
+      }
+    }
+  }
+  ArrayValue spare;
+  if (entries[1].size != 0 && !EntryArray(entries[1], &spare, &problem)) {
+    diagnostics->Error(where, "pack \"%s\" entry 1: %s", label.c_str(), problem.c_str());
+  }
+}
+
+void CheckTextPack(const std::vector<PackEntryView>& entries, const std::string& label,
+                   const std::string& where, Diagnostics* diagnostics) {
+  // The first load joins entry 1 (the shared texts) with entry 0.
+  for (size_t e : {size_t{0}, size_t{1}}) {
+    if (e >= entries.size() || entries[e].size == 0) {
+      diagnostics->Error(where, "text pack \"%s\": entry %zu must hold a text table", label.c_str(), e);
+    }
+  }
+  for (size_t e = 0; e < entries.size(); ++e) {
+    if (entries[e].size == 0) continue;
+    std::vector<std::u16string> texts;
+    std::string problem;
+    if (!DecodeTextTable(entries[e].data + 1, entries[e].size - 1, &texts, &problem)) {
+      diagnostics->Error(where, "text pack \"%s\" entry %zu: %s", label.c_str(), e, problem.c_str());
+    }
+  }
+}
+
+}  // namespace
+
+int32_t ExactCosine(int32_t i) {
+  return static_cast<int32_t>(std::round(256.0 * std::cos(2.0 * M_PI * i / 256.0)));
+}
+
+void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
+                    const std::vector<std::u16string>* constants, const std::string& where,
+                    Diagnostics* diagnostics, std::vector<bool>* claimed) {
+  if (!constants || constants->size() < static_cast<size_t>(kStringConstantCount)) return;
+  auto constant = [&](int32_t i) { return (*constants)[static_cast<size_t>(i)]; };
+  const std::u16string separator = constant(kStr_PackPartSeparator);
+
+  std::vector<PackEntryView> entries;
+  std::u16string trig = constant(kStr_TrigPackName);
+  if (ReadGamePack(index, archive, trig, separator, true, where, diagnostics, claimed, &entries)) {
+    CheckTrigPack(entries, EscapeUnits(trig), where, diagnostics);
+  }
+  for (int32_t i = 0; i < CvLib::kLanguageCount; ++i) {
+    std::u16string name = constant(kStr_TextPackPrefix) + constant(kStr_LanguageCode0 + i);
+    entries.clear();
+    // The game starts in language 0; the others are there when translated.
+    if (ReadGamePack(index, archive, name, separator, i == 0, where, diagnostics, claimed,
+                     &entries)) {
+      CheckTextPack(entries, EscapeUnits(name), where, diagnostics);
+    }
+  }
+}
