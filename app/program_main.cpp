@@ -92,7 +92,6 @@ int RunProgram(int argc, char** argv, const MidletProgram& program) {
   SetDataFolder(ResolveDataFolder(cl.dataDir, *host));
   switch (host->AcquireInstanceLock(folder)) {
     case InstanceLock::kHeld:
-      PrepareSoundFiles(*host, folder);
       break;
     case InstanceLock::kBusy:
       LogMessage("Thornveil is already running");
