@@ -1,5 +1,7 @@
 #include "runtime/free_block_index.h"
 
+#include <utility>
+
 #include "runtime/heap_words.h"
 #include "runtime/virtual_memory_manager.h"
 
@@ -29,10 +31,10 @@ void FreeBlockIndex::Clear() {
   for (GranuleSet& set : m_setBins) set.Clear();
   m_starts.Clear();
   for (int32_t& n : m_setBinCounts) n = 0;
-  for (Fragment*& root : m_roots) root = nullptr;
-  for (Fragment*& least : m_least) least = nullptr;
+  for (Ordered& bin : m_bins) bin = Ordered{};
   for (uint64_t& word : m_occupied) word = 0;
-  m_large = nullptr;
+  m_occupiedWords = 0;
+  m_largeSet = Ordered{};
   m_count = 0;
 }
 
@@ -50,20 +52,14 @@ Fragment* FreeBlockIndex::FragmentAt(int64_t granule) const {
   return granule < 0 ? nullptr : reinterpret_cast<Fragment*>(m_arena + granule * kGranule);
 }
 
-Fragment** FreeBlockIndex::RootOf(int64_t size) {
-  return size > kExactLimit ? &m_large : &m_roots[BinOf(size)];
-}
-
-Fragment* const* FreeBlockIndex::RootOf(int64_t size) const {
-  return size > kExactLimit ? &m_large : &m_roots[BinOf(size)];
-}
-
 void FreeBlockIndex::MarkBin(int32_t bin, bool occupied) {
+  const int32_t word = bin / kBitsPerWord;
   uint64_t bit = uint64_t{1} << (bin % kBitsPerWord);
   if (occupied) {
-    m_occupied[bin / kBitsPerWord] |= bit;
-  } else {
-    m_occupied[bin / kBitsPerWord] &= ~bit;
+    m_occupied[word] |= bit;
+    m_occupiedWords |= uint64_t{1} << word;
+  } else if ((m_occupied[word] &= ~bit) == 0) {
+    m_occupiedWords &= ~(uint64_t{1} << word);
   }
 }
 
@@ -71,9 +67,11 @@ int32_t FreeBlockIndex::FirstBinFrom(int32_t bin) const {
   if (bin >= m_binCount) return -1;
   int32_t word = bin / kBitsPerWord;
   uint64_t bits = m_occupied[word] & (~uint64_t{0} << (bin % kBitsPerWord));
-  const int32_t words = (m_binCount + kBitsPerWord - 1) / kBitsPerWord;
-  while (bits == 0) {
-    if (++word == words) return -1;
+  if (bits == 0) {
+    if (word + 1 == kBitsPerWord) return -1;
+    const uint64_t later = m_occupiedWords & (~uint64_t{0} << (word + 1));
+    if (later == 0) return -1;
+    word = __builtin_ctzll(later);
     bits = m_occupied[word];
   }
   return word * kBitsPerWord + __builtin_ctzll(bits);
@@ -82,41 +80,81 @@ int32_t FreeBlockIndex::FirstBinFrom(int32_t bin) const {
 // ---- membership ------------------------------------------------------------
 
 void FreeBlockIndex::Insert(Fragment* f) {
-  const int64_t size = f->size;
   m_starts.Insert(GranuleOf(f));
   ++m_count;
-  if (size <= kExactLimit) {
-    const int32_t bin = BinOf(size);
-    if (IsSetBin(bin)) {
-      m_setBins[bin].Insert(GranuleOf(f));
-      ++m_setBinCounts[bin];
-    } else {
-      TreapInsert(&m_roots[bin], f);
-      if (!m_least[bin] || f < m_least[bin]) m_least[bin] = f;
-    }
-    MarkBin(bin, true);
-    return;
-  }
-  TreapInsert(&m_large, f);
+  JoinSizeOrder(f);
 }
 
 void FreeBlockIndex::Remove(Fragment* f) {
-  const int64_t size = f->size;
   m_starts.Erase(GranuleOf(f));
   --m_count;
-  if (size <= kExactLimit) {
-    const int32_t bin = BinOf(size);
-    if (IsSetBin(bin)) {
-      m_setBins[bin].Erase(GranuleOf(f));
-      if (--m_setBinCounts[bin] == 0) MarkBin(bin, false);
-    } else {
-      Fragment* next = TreapRemove(&m_roots[bin], f);
-      if (m_least[bin] == f) m_least[bin] = next;
-      if (!m_roots[bin]) MarkBin(bin, false);
-    }
+  LeaveSizeOrder(f);
+}
+
+void FreeBlockIndex::MoveStart(const Fragment* from, const Fragment* to) {
+  m_starts.Move(GranuleOf(from), GranuleOf(to));
+}
+
+// Smaller than the least large Fragment and still large: the new least.
+bool FreeBlockIndex::TakeOverLeast(const Fragment* f, Fragment* rest, int64_t restSize) {
+  if (f != m_largeSet.least || restSize <= kExactLimit) return false;
+  MoveStart(f, rest);
+  m_largeSet.least = rest;
+  return true;
+}
+
+void FreeBlockIndex::JoinSizeOrder(Fragment* f) {
+  const int64_t size = f->size;
+  if (size > kExactLimit) {
+    OrderedInsert(m_largeSet, f);
     return;
   }
-  TreapRemove(&m_large, f);
+  const int32_t bin = BinOf(size);
+  if (IsSetBin(bin)) {
+    m_setBins[bin].Insert(GranuleOf(f));
+    ++m_setBinCounts[bin];
+  } else {
+    OrderedInsert(m_bins[bin], f);
+  }
+  MarkBin(bin, true);
+}
+
+void FreeBlockIndex::LeaveSizeOrder(Fragment* f) {
+  const int64_t size = f->size;
+  if (size > kExactLimit) {
+    OrderedRemove(m_largeSet, f);
+    return;
+  }
+  const int32_t bin = BinOf(size);
+  if (IsSetBin(bin)) {
+    m_setBins[bin].Erase(GranuleOf(f));
+    if (--m_setBinCounts[bin] == 0) MarkBin(bin, false);
+  } else {
+    OrderedRemove(m_bins[bin], f);
+    if (!m_bins[bin].least) MarkBin(bin, false);
+  }
+}
+
+void FreeBlockIndex::OrderedInsert(Ordered& set, Fragment* f) {
+  if (!set.least) {
+    set.least = f;
+    return;
+  }
+  if (Less(KeyOf(f), KeyOf(set.least))) std::swap(f, set.least);
+  TreapInsert(&set.root, f);
+}
+
+void FreeBlockIndex::OrderedRemove(Ordered& set, Fragment* f) {
+  if (f == set.least) {
+    set.least = TreapPopLeast(&set.root);
+  } else {
+    TreapRemove(&set.root, f);
+  }
+}
+
+Fragment* FreeBlockIndex::OrderedLowerBound(const Ordered& set, const Key& key) const {
+  if (!set.least || !Less(KeyOf(set.least), key)) return set.least;
+  return TreapLowerBound(set.root, key);
 }
 
 bool FreeBlockIndex::Contains(const Fragment* f) const {
@@ -126,12 +164,20 @@ bool FreeBlockIndex::Contains(const Fragment* f) const {
   const int64_t size = f->size;
   if (size < m_minFragment) return false;
   if (size <= kExactLimit && IsSetBin(BinOf(size))) return m_setBins[BinOf(size)].Contains(GranuleOf(f));
-  return TreapContains(*RootOf(size), f);
+  const Ordered& set = OrderOf(size);
+  return f == set.least || TreapContains(set.root, f);
 }
 
 // ---- queries ---------------------------------------------------------------
 
 Fragment* FreeBlockIndex::BestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const {
+  // The usual request: the first occupied bin that fits, its least entry.
+  if (!skip1 && !skip2 && total <= kExactLimit) {
+    const int32_t bin = FirstBinFrom(total <= m_minFragment ? 0 : BinOf(total + kGranule - 1));
+    if (bin < 0) return m_largeSet.least;
+    if (!IsSetBin(bin)) return m_bins[bin].least;
+    return FragmentAt(m_setBins[bin].FirstFrom(0));
+  }
   Fragment* f = LowerBound(Key{total, 0});
   // The passes skip at most two Fragments; the next in order is the choice.
   while (f && (f == skip1 || f == skip2)) {
@@ -152,9 +198,9 @@ Fragment* FreeBlockIndex::LowerBound(const Key& key) const {
     for (bin = FirstBinFrom(bin); bin >= 0; bin = FirstBinFrom(bin + 1)) {
       if (Fragment* f = LowerBoundInBin(bin, 0)) return f;
     }
-    return TreapLowerBound(m_large, Key{0, 0});
+    return m_largeSet.least;
   }
-  return TreapLowerBound(m_large, key);
+  return OrderedLowerBound(m_largeSet, key);
 }
 
 Fragment* FreeBlockIndex::LowerBoundInBin(int32_t bin, uintptr_t address) const {
@@ -164,9 +210,9 @@ Fragment* FreeBlockIndex::LowerBoundInBin(int32_t bin, uintptr_t address) const 
     int64_t granule = from <= m_arena ? 0 : (from - m_arena + kGranule - 1) / kGranule;
     return FragmentAt(m_setBins[bin].FirstFrom(granule));
   }
-  if (address == 0) return m_least[bin];
+  if (address == 0) return m_bins[bin].least;
   const int64_t size = m_minFragment + int64_t{bin} * kGranule;
-  return TreapLowerBound(m_roots[bin], Key{size, address});
+  return OrderedLowerBound(m_bins[bin], Key{size, address});
 }
 
 Fragment* FreeBlockIndex::LastBelow(const void* address) const {
@@ -223,32 +269,17 @@ void FreeBlockIndex::TreapInsert(void* rootSlot, Fragment* f) {
   StoreSlot(slot, f);
 }
 
-Fragment* FreeBlockIndex::TreapRemove(void* rootSlot, Fragment* f) {
+void FreeBlockIndex::TreapRemove(void* rootSlot, Fragment* f) {
   const Key key = KeyOf(f);
   void* slot = rootSlot;
   Fragment* t = LoadSlot(slot);
-  Fragment* aboveOnTheLeft = nullptr;  // the last node whose left subtree holds f
-  bool least = true;
   while (t && t != f) {
-    if (Less(key, KeyOf(t))) {
-      aboveOnTheLeft = t;
-      slot = LeftSlot(t);
-    } else {
-      least = false;
-      slot = RightSlot(t);
-    }
+    slot = Less(key, KeyOf(t)) ? static_cast<void*>(LeftSlot(t)) : static_cast<void*>(RightSlot(t));
     t = LoadSlot(slot);
   }
-  if (!t) return nullptr;
+  if (!t) return;
   Fragment* a = Left(f);
   Fragment* b = Right(f);
-  // The least has no left subtree; what follows it is the least of its right
-  // subtree, or the node above it.
-  Fragment* next = nullptr;
-  if (least && !a) {
-    next = aboveOnTheLeft;
-    for (Fragment* r = b; r; r = Left(r)) next = r;
-  }
   // Merge f's two subtrees into its place.
   while (a && b) {
     if (Priority(a) > Priority(b)) {
@@ -262,7 +293,18 @@ Fragment* FreeBlockIndex::TreapRemove(void* rootSlot, Fragment* f) {
     }
   }
   StoreSlot(slot, a ? a : b);
-  return next;
+}
+
+Fragment* FreeBlockIndex::TreapPopLeast(void* rootSlot) {
+  void* slot = rootSlot;
+  Fragment* t = LoadSlot(slot);
+  if (!t) return nullptr;
+  for (Fragment* left = Left(t); left; left = Left(t)) {
+    slot = LeftSlot(t);
+    t = left;
+  }
+  StoreSlot(slot, Right(t));
+  return t;
 }
 
 Fragment* FreeBlockIndex::TreapLowerBound(Fragment* root, const Key& key) const {

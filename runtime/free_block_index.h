@@ -9,6 +9,9 @@
 //     (these Fragments have no room beyond the free-list links);
 //     the others: a treap per bin, by address;
 //   larger sizes: one treap by (size, address).
+//   Each treap's least entry is kept beside it, not in it: best fit takes it
+//   at once, a bin of one Fragment needs no treap at all, and splitting the
+//   least large Fragment (the usual tail) leaves the rest in its place.
 //   all free Fragments: a GranuleSet of their starts, for the free list's
 //   neighbours of a Fragment about to be linked.
 //
@@ -40,6 +43,17 @@ class FreeBlockIndex {
   // size changes.
   void Insert(Fragment* f);
   void Remove(Fragment* f);
+  // A Fragment about to change its size in place leaves the size order but
+  // keeps its start; it comes back with the new size.
+  void LeaveSizeOrder(Fragment* f);
+  void JoinSizeOrder(Fragment* f);
+  // An indexed Fragment's start moves to `to` (a split keeps the rest).
+  void MoveStart(const Fragment* from, const Fragment* to);
+  // When `f` is the least large Fragment and the rest of a split of it,
+  // `restSize` bytes at `rest`, is still large, the rest takes its place at
+  // once (before the rest's words are written); otherwise false, and nothing
+  // changes.
+  bool TakeOverLeast(const Fragment* f, Fragment* rest, int64_t restSize);
   bool Contains(const Fragment* f) const;
   int32_t Count() const { return m_count; }
 
@@ -61,9 +75,17 @@ class FreeBlockIndex {
 
   int32_t BinOf(int64_t size) const { return static_cast<int32_t>((size - m_minFragment) / 8); }
   bool IsSetBin(int32_t bin) const { return bin < kSetBins; }
-  Fragment** RootOf(int64_t size);
-  Fragment* const* RootOf(int64_t size) const;
   void MarkBin(int32_t bin, bool occupied);
+  // A treap and its least entry, which is not in the treap.
+  struct Ordered {
+    Fragment* least;
+    Fragment* root;
+  };
+  Ordered& OrderOf(int64_t size) { return size > kExactLimit ? m_largeSet : m_bins[BinOf(size)]; }
+  const Ordered& OrderOf(int64_t size) const { return size > kExactLimit ? m_largeSet : m_bins[BinOf(size)]; }
+  void OrderedInsert(Ordered& set, Fragment* f);
+  void OrderedRemove(Ordered& set, Fragment* f);
+  Fragment* OrderedLowerBound(const Ordered& set, const Key& key) const;
   int32_t FirstBinFrom(int32_t bin) const;
 
   // The smallest entry at or after `key` in the (size, address) order.
@@ -82,9 +104,9 @@ class FreeBlockIndex {
   static void StoreSlot(void* slot, Fragment* value);
   static uint32_t Priority(const Fragment* f);
   void TreapInsert(void* rootSlot, Fragment* f);
-  // Answers the Fragment that followed `f` in key order when `f` was the
-  // least (for the bins' cached least), else null.
-  Fragment* TreapRemove(void* rootSlot, Fragment* f);
+  void TreapRemove(void* rootSlot, Fragment* f);
+  // Takes out the least node and answers it, or null.
+  Fragment* TreapPopLeast(void* rootSlot);
   Fragment* TreapLowerBound(Fragment* root, const Key& key) const;
   bool TreapContains(Fragment* root, const Fragment* f) const;
 
@@ -100,9 +122,9 @@ class FreeBlockIndex {
   GranuleSet m_setBins[kSetBins];
   int32_t m_setBinCounts[kSetBins] = {};
   GranuleSet m_starts;
-  Fragment* m_roots[kExactLimit / 8 + 1] = {};
-  // Each treap bin's lowest address: what best fit takes, without a descent.
-  Fragment* m_least[kExactLimit / 8 + 1] = {};
-  Fragment* m_large = nullptr;
+  Ordered m_bins[kExactLimit / 8 + 1] = {};
+  Ordered m_largeSet = {};
   uint64_t m_occupied[(kExactLimit / 8 + 1 + 63) / 64] = {};
+  // Bit i: word i of m_occupied is non-zero.
+  uint64_t m_occupiedWords = 0;
 };

@@ -44,9 +44,9 @@ void GranuleSet::Clear() {
   std::memset(m_levels[m_levelCount - 1], 0, static_cast<size_t>(m_words[m_levelCount - 1]) * sizeof(uint64_t));
 }
 
-void GranuleSet::Insert(int64_t granule) {
-  int64_t bit = granule;
-  for (int32_t l = 0; l < m_levelCount; ++l) {
+void GranuleSet::MarkAbove(int64_t granule) {
+  int64_t bit = granule / kBits;
+  for (int32_t l = 1; l < m_levelCount; ++l) {
     uint64_t& word = m_levels[l][bit / kBits];
     bool wasEmpty = word == 0;
     word |= uint64_t{1} << (bit % kBits);
@@ -55,14 +55,26 @@ void GranuleSet::Insert(int64_t granule) {
   }
 }
 
-void GranuleSet::Erase(int64_t granule) {
-  int64_t bit = granule;
-  for (int32_t l = 0; l < m_levelCount; ++l) {
+void GranuleSet::ClearAbove(int64_t granule) {
+  int64_t bit = granule / kBits;
+  for (int32_t l = 1; l < m_levelCount; ++l) {
     uint64_t& word = m_levels[l][bit / kBits];
     word &= ~(uint64_t{1} << (bit % kBits));
     if (word != 0) return;
     bit /= kBits;
   }
+}
+
+// A Fragment that splits moves its start a few granules up, mostly within
+// one word: then no summary changes.
+void GranuleSet::Move(int64_t from, int64_t to) {
+  if (from / kBits == to / kBits) {
+    uint64_t& word = m_levels[0][from / kBits];
+    word = (word & ~(uint64_t{1} << (from % kBits))) | (uint64_t{1} << (to % kBits));
+    return;
+  }
+  Insert(to);
+  Erase(from);
 }
 
 bool GranuleSet::Contains(int64_t granule) const {
@@ -73,34 +85,41 @@ int64_t GranuleSet::FirstFrom(int64_t granule) const {
   return m_levelCount > 0 ? FirstFrom(0, granule < 0 ? 0 : granule) : -1;
 }
 
-int64_t GranuleSet::LastUpTo(int64_t granule) const {
-  return m_levelCount > 0 ? LastUpTo(0, granule) : -1;
-}
-
-// Within the word of `bit` first; else the level above names the next
-// non-empty word.
+// Within the word of `bit` first; else climb while the levels above name
+// no later (earlier) word, then come down along the first (last) bits.
 int64_t GranuleSet::FirstFrom(int32_t level, int64_t bit) const {
-  const int64_t word = bit / kBits;
-  if (word >= m_words[level]) return -1;
-  if (uint64_t m = m_levels[level][word] & AtOrAbove(bit)) return word * kBits + __builtin_ctzll(m);
-  if (level + 1 == m_levelCount) return -1;
-  const int64_t next = FirstFrom(level + 1, word + 1);
-  if (next < 0) return -1;
-  return next * kBits + __builtin_ctzll(m_levels[level][next]);
+  int32_t l = level;
+  for (;;) {
+    const int64_t word = bit / kBits;
+    if (word >= m_words[l]) return -1;
+    if (uint64_t m = m_levels[l][word] & AtOrAbove(bit)) {
+      bit = word * kBits + __builtin_ctzll(m);
+      break;
+    }
+    if (++l == m_levelCount) return -1;
+    bit = word + 1;
+  }
+  for (; l > level; --l) bit = bit * kBits + __builtin_ctzll(m_levels[l - 1][bit]);
+  return bit;
 }
 
 int64_t GranuleSet::LastUpTo(int32_t level, int64_t bit) const {
-  if (bit < 0) return -1;
-  int64_t word = bit / kBits;
-  if (word >= m_words[level]) {
-    word = m_words[level] - 1;
-    bit = word * kBits + kBits - 1;
+  if (m_levelCount == 0) return -1;
+  int32_t l = level;
+  for (;;) {
+    if (bit < 0) return -1;
+    int64_t word = bit / kBits;
+    if (word >= m_words[l]) {
+      word = m_words[l] - 1;
+      bit = word * kBits + kBits - 1;
+    }
+    if (uint64_t m = m_levels[l][word] & AtOrBelow(bit)) {
+      bit = word * kBits + kBits - 1 - __builtin_clzll(m);
+      break;
+    }
+    if (++l == m_levelCount) return -1;
+    bit = word - 1;
   }
-  if (uint64_t m = m_levels[level][word] & AtOrBelow(bit)) {
-    return word * kBits + kBits - 1 - __builtin_clzll(m);
-  }
-  if (level + 1 == m_levelCount) return -1;
-  const int64_t previous = LastUpTo(level + 1, word - 1);
-  if (previous < 0) return -1;
-  return previous * kBits + kBits - 1 - __builtin_clzll(m_levels[level][previous]);
+  for (; l > level; --l) bit = bit * kBits + kBits - 1 - __builtin_clzll(m_levels[l - 1][bit]);
+  return bit;
 }

@@ -23,15 +23,39 @@ class GranuleSet {
   bool Init(int64_t granules);
   void Clear();
 
-  void Insert(int64_t granule);
-  void Erase(int64_t granule);
+  // The bottom word answers most calls; the summaries only when it turns
+  // empty or non-empty, or holds no answer.
+  void Insert(int64_t granule) {
+    uint64_t& word = Bottom(granule);
+    const bool wasEmpty = word == 0;
+    word |= Bit(granule);
+    if (wasEmpty) MarkAbove(granule);
+  }
+  void Erase(int64_t granule) {
+    uint64_t& word = Bottom(granule);
+    word &= ~Bit(granule);
+    if (word == 0) ClearAbove(granule);
+  }
+  // Erase(from) and Insert(to) at once.
+  void Move(int64_t from, int64_t to);
   bool Contains(int64_t granule) const;
   // The first member >= `granule`, or -1.
   int64_t FirstFrom(int64_t granule) const;
   // The last member <= `granule`, or -1.
-  int64_t LastUpTo(int64_t granule) const;
+  int64_t LastUpTo(int64_t granule) const {
+    if (granule < 0 || m_levelCount == 0 || granule / kWordBits >= m_words[0]) return LastUpTo(0, granule);
+    const uint64_t bits = Bottom(granule) & (~uint64_t{0} >> (kWordBits - 1 - granule % kWordBits));
+    if (bits) return granule / kWordBits * kWordBits + kWordBits - 1 - __builtin_clzll(bits);
+    return LastUpTo(0, granule);
+  }
 
  private:
+  static constexpr int64_t kWordBits = 64;
+  uint64_t& Bottom(int64_t granule) const { return m_levels[0][granule / kWordBits]; }
+  static uint64_t Bit(int64_t granule) { return uint64_t{1} << (granule % kWordBits); }
+  void MarkAbove(int64_t granule);
+  void ClearAbove(int64_t granule);
+
   int64_t FirstFrom(int32_t level, int64_t bit) const;
   int64_t LastUpTo(int32_t level, int64_t bit) const;
 

@@ -270,20 +270,26 @@ Fragment* VirtualMemoryManager::WalkBestFit(int64_t total, const Fragment* skip1
 int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
   int64_t size = f->size;
   int64_t taken;
-  m_index.Remove(f);
   if (size - total > m_headerSize + kSplitSlackBytes) {
+    Fragment* rest = At(Bytes(f) + total);
+    // The rest's words may overwrite f's index links: f leaves first.
+    const bool tookOver = m_index.TakeOverLeast(f, rest, size - total);
+    if (!tookOver) m_index.LeaveSizeOrder(f);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(total));
     Fragment* prev = Prev(f);
     Fragment* next = Next(f);
-    Fragment* rest = At(Bytes(f) + total);
     heap_words::Unpoison(rest, sizeof rest->size);
     rest->size = size - total;
     Join(prev, rest);
     Join(rest, next);
-    m_index.Insert(rest);
+    if (!tookOver) {
+      m_index.MoveStart(f, rest);
+      m_index.JoinSizeOrder(rest);
+    }
     ++m_fragmentCount;
     taken = total;
   } else {
+    m_index.Remove(f);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(size));
     Unlink(f);
     --m_freeFragmentCount;
@@ -319,9 +325,7 @@ Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
   InsertFree(f);
   ++m_freeFragmentCount;
   m_heapUsed -= static_cast<int32_t>(size);
-  f = Coalesce(f);
-  m_index.Insert(f);
-  return f;
+  return Coalesce(f);
 }
 
 void VirtualMemoryManager::InsertFree(Fragment* f) {
@@ -346,11 +350,13 @@ void VirtualMemoryManager::InsertFree(Fragment* f) {
   Join(f, after);
 }
 
-// `f` is not in the index yet; the neighbours it merges with leave it.
+// `f` is not in the index yet; what it merges into keeps its start there,
+// and what merges into it leaves. The result is indexed.
 Fragment* VirtualMemoryManager::Coalesce(Fragment* f) {
   Fragment* prev = Prev(f);
-  if (f != m_head && prev && End(prev) == f) {
-    m_index.Remove(prev);
+  const bool intoPrev = f != m_head && prev && End(prev) == f;
+  if (intoPrev) {
+    m_index.LeaveSizeOrder(prev);
     AbsorbNext(prev);
     f = prev;
   }
@@ -358,6 +364,11 @@ Fragment* VirtualMemoryManager::Coalesce(Fragment* f) {
   if (next && End(f) == next) {
     m_index.Remove(next);
     AbsorbNext(f);
+  }
+  if (intoPrev) {
+    m_index.JoinSizeOrder(f);
+  } else {
+    m_index.Insert(f);
   }
   return f;
 }
