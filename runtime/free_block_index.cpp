@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int64_t kGranule = kHeapGranule;
+static_assert(kGranule == 8, "the index's granule is the heap's");
 constexpr int32_t kBitsPerWord = 64;
 
 }  // namespace
@@ -42,10 +43,6 @@ void FreeBlockIndex::Clear() {
 
 FreeBlockIndex::Key FreeBlockIndex::KeyOf(const Fragment* f) {
   return Key{f->size, reinterpret_cast<uintptr_t>(f)};
-}
-
-int64_t FreeBlockIndex::GranuleOf(const void* p) const {
-  return (static_cast<const uint8_t*>(p) - m_arena) / kGranule;
 }
 
 Fragment* FreeBlockIndex::FragmentAt(int64_t granule) const {
@@ -89,18 +86,6 @@ void FreeBlockIndex::Remove(Fragment* f) {
   m_starts.Erase(GranuleOf(f));
   --m_count;
   LeaveSizeOrder(f);
-}
-
-void FreeBlockIndex::MoveStart(const Fragment* from, const Fragment* to) {
-  m_starts.Move(GranuleOf(from), GranuleOf(to));
-}
-
-// Smaller than the least large Fragment and still large: the new least.
-bool FreeBlockIndex::TakeOverLeast(const Fragment* f, Fragment* rest, int64_t restSize) {
-  if (f != m_largeSet.least || restSize <= kExactLimit) return false;
-  MoveStart(f, rest);
-  m_largeSet.least = rest;
-  return true;
 }
 
 void FreeBlockIndex::JoinSizeOrder(Fragment* f) {

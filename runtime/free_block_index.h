@@ -48,12 +48,17 @@ class FreeBlockIndex {
   void LeaveSizeOrder(Fragment* f);
   void JoinSizeOrder(Fragment* f);
   // An indexed Fragment's start moves to `to` (a split keeps the rest).
-  void MoveStart(const Fragment* from, const Fragment* to);
+  void MoveStart(const Fragment* from, const Fragment* to) { m_starts.Move(GranuleOf(from), GranuleOf(to)); }
   // When `f` is the least large Fragment and the rest of a split of it,
   // `restSize` bytes at `rest`, is still large, the rest takes its place at
   // once (before the rest's words are written); otherwise false, and nothing
   // changes.
-  bool TakeOverLeast(const Fragment* f, Fragment* rest, int64_t restSize);
+  bool TakeOverLeast(const Fragment* f, Fragment* rest, int64_t restSize) {
+    if (f != m_largeSet.least || restSize <= kExactLimit) return false;
+    MoveStart(f, rest);
+    m_largeSet.least = rest;
+    return true;
+  }
   bool Contains(const Fragment* f) const;
   int32_t Count() const { return m_count; }
 
@@ -92,7 +97,7 @@ class FreeBlockIndex {
   Fragment* LowerBound(const Key& key) const;
   Fragment* LowerBoundInBin(int32_t bin, uintptr_t address) const;
 
-  int64_t GranuleOf(const void* p) const;
+  int64_t GranuleOf(const void* p) const { return (static_cast<const uint8_t*>(p) - m_arena) / kHeapGranuleBytes; }
   Fragment* FragmentAt(int64_t granule) const;
 
   // Treaps.
@@ -111,6 +116,7 @@ class FreeBlockIndex {
   bool TreapContains(Fragment* root, const Fragment* f) const;
 
   static constexpr int32_t kSetBins = 2;
+  static constexpr int64_t kHeapGranuleBytes = 8;
 
   uint8_t* m_arena = nullptr;
   int32_t m_heapSize = 0;

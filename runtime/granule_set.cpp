@@ -65,18 +65,6 @@ void GranuleSet::ClearAbove(int64_t granule) {
   }
 }
 
-// A Fragment that splits moves its start a few granules up, mostly within
-// one word: then no summary changes.
-void GranuleSet::Move(int64_t from, int64_t to) {
-  if (from / kBits == to / kBits) {
-    uint64_t& word = m_levels[0][from / kBits];
-    word = (word & ~(uint64_t{1} << (from % kBits))) | (uint64_t{1} << (to % kBits));
-    return;
-  }
-  Insert(to);
-  Erase(from);
-}
-
 bool GranuleSet::Contains(int64_t granule) const {
   return (m_levels[0][granule / kBits] >> (granule % kBits)) & 1;
 }

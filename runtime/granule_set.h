@@ -36,8 +36,17 @@ class GranuleSet {
     word &= ~Bit(granule);
     if (word == 0) ClearAbove(granule);
   }
-  // Erase(from) and Insert(to) at once.
-  void Move(int64_t from, int64_t to);
+  // Erase(from) and Insert(to) at once; a split block's start mostly moves
+  // within its word, and then no summary changes.
+  void Move(int64_t from, int64_t to) {
+    if (from / kWordBits != to / kWordBits) {
+      Insert(to);
+      Erase(from);
+      return;
+    }
+    uint64_t& word = Bottom(from);
+    word = (word & ~Bit(from)) | Bit(to);
+  }
   bool Contains(int64_t granule) const;
   // The first member >= `granule`, or -1.
   int64_t FirstFrom(int64_t granule) const;
