@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/cvlib.h"
+#include "framework/sprite_data_reader.h"
 #include "string_constant_names.h"
 #include "tools/archive_builder/content_text.h"
 #include "tools/archive_builder/pack_layout.h"
@@ -108,6 +109,55 @@ void CheckTextPack(const std::vector<PackEntryView>& entries, const std::string&
   }
 }
 
+// A sprite entry, read as the game's sprite loader reads it; false (reported).
+bool CheckSpriteEntry(const PackEntryView& entry, size_t e, const std::string& label, const std::string& where,
+                      Diagnostics* diagnostics, sprite_format::SpriteLayout* layout) {
+  std::string problem = "is empty";
+  if (entry.size > 1 && sprite_format::ReadSpriteData(entry.data + 1, entry.size - 1, 0, layout, &problem)) return true;
+  diagnostics->Error(where, "pack \"%s\" entry %zu: no sprite: %s", label.c_str(), e, problem.c_str());
+  return false;
+}
+
+void CheckSpritePack(const std::vector<PackEntryView>& entries, const std::string& label, const std::string& where,
+                     Diagnostics* diagnostics) {
+  for (size_t e = 0; e < entries.size(); ++e) {
+    sprite_format::SpriteLayout layout;
+    if (entries[e].size != 0) CheckSpriteEntry(entries[e], e, label, where, diagnostics, &layout);
+  }
+}
+
+// Entry 0 the character map (a short[] of B and B first pairs at least),
+// entries 1 and 2 fonts: frame 0 holds the three metric modules; the first
+// load selects palettes 0-2 of entry 2.
+void CheckFontPack(const std::vector<PackEntryView>& entries, const std::string& label, const std::string& where,
+                   Diagnostics* diagnostics) {
+  if (entries.size() < 3) {
+    diagnostics->Error(where, "pack \"%s\": the loaders read entries 0, 1 and 2", label.c_str());
+    return;
+  }
+  ArrayValue map;
+  std::string problem;
+  if (!EntryArray(entries[0], &map, &problem)) {
+    diagnostics->Error(where, "pack \"%s\" entry 0: %s", label.c_str(), problem.c_str());
+  } else if (map.kind != pack_format::ArrayKind::kShorts || map.values.empty() || map.values[0] < 1 ||
+             1 + 2 * static_cast<size_t>(map.values[0]) > map.values.size()) {
+    diagnostics->Error(where, "pack \"%s\" entry 0: the character map must be a short[] of B >= 1 and B pairs, not %s",
+                       label.c_str(), DescribeArray(map).c_str());
+  }
+  for (size_t e : {size_t{1}, size_t{2}}) {
+    sprite_format::SpriteLayout font;
+    if (!CheckSpriteEntry(entries[e], e, label, where, diagnostics, &font)) continue;
+    if (font.frames.empty() || font.frames[0].moduleCount < 3) {
+      diagnostics->Error(where, "pack \"%s\" entry %zu: frame 0 must hold the font's three metric modules",
+                         label.c_str(), e);
+    }
+    if (e == 2 && font.paletteCount < 3) {
+      diagnostics->Error(where, "pack \"%s\" entry 2: the first load selects palettes 0-2, the font has %d",
+                         label.c_str(), font.paletteCount);
+    }
+  }
+}
+
 }  // namespace
 
 int32_t ExactCosine(int32_t i) {
@@ -125,6 +175,17 @@ void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
   std::u16string trig = constant(kStr_TrigPackName);
   if (ReadGamePack(index, archive, trig, separator, true, where, diagnostics, claimed, &entries)) {
     CheckTrigPack(entries, EscapeUnits(trig), where, diagnostics);
+  }
+  std::u16string fonts = constant(kStr_FontPackName);
+  entries.clear();
+  if (ReadGamePack(index, archive, fonts, separator, true, where, diagnostics, claimed, &entries)) {
+    CheckFontPack(entries, EscapeUnits(fonts), where, diagnostics);
+  }
+  for (int32_t name : {kStr_UiPackName, kStr_TileSetPackName, kStr_CharacterPackName, kStr_LevelSpritePackName}) {
+    entries.clear();
+    if (ReadGamePack(index, archive, constant(name), separator, false, where, diagnostics, claimed, &entries)) {
+      CheckSpritePack(entries, EscapeUnits(constant(name)), where, diagnostics);
+    }
   }
   for (int32_t i = 0; i < CvLib::kLanguageCount; ++i) {
     std::u16string name = constant(kStr_TextPackPrefix) + constant(kStr_LanguageCode0 + i);

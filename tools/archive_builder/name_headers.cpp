@@ -6,6 +6,7 @@
 
 #include "tools/archive_builder/constants_manifest.h"
 #include "tools/archive_builder/content_text.h"
+#include "tools/archive_builder/formats/sprite_names.h"
 #include "tools/archive_builder/output_file.h"
 #include "tools/archive_builder/pack_manifest.h"
 #include "tools/archive_builder/string_constants_header.h"
@@ -72,6 +73,19 @@ bool BuildNameHeaders(const std::filesystem::path& contentDir, NameHeaders* head
     }
     (*headers)[manifest.header] = std::move(header);
   }
+  // The sprite names also read the descriptions their manifest names.
+  std::vector<uint8_t> bytes;
+  std::string problem, header;
+  const std::filesystem::path sprites = contentDir / kSpriteManifestName;
+  if (!ReadFileBytes(sprites, &bytes, &problem)) {
+    diagnostics->Error(sprites.string(), "%s", problem.c_str());
+    return false;
+  }
+  if (!GenerateSpriteNamesHeader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                 kSpriteManifestName, contentDir, &header, diagnostics)) {
+    return false;
+  }
+  (*headers)[kSpriteNamesHeaderName] = std::move(header);
   return ok;
 }
 

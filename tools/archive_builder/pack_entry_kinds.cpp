@@ -1,6 +1,7 @@
 #include "tools/archive_builder/pack_entry_kinds.h"
 
 #include "tools/archive_builder/content_text.h"
+#include "tools/archive_builder/formats/sprite_entries.h"
 #include "tools/archive_builder/serialized_array_source.h"
 #include "tools/archive_builder/source_words.h"
 
@@ -46,6 +47,8 @@ constexpr PackEntryKind kKinds[] = {
     {"array", WriteArray},
     {"file", WriteFile},
     {"empty", WriteEmpty},
+    {"sprite", WriteSpritePackEntry},
+    {"charmap", WriteCharMapPackEntry},
 };
 
 }  // namespace
