@@ -258,6 +258,47 @@ class CvLib : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void setBlendColour(int32_t argb);
   // A translucent rectangle of the blend colour on g, cut by the current clip.
   static void fillRectAlpha(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h);
+
+  // Helpers the game does not call.
+  // setClip and fillRect on currentGraphics.
+  static void setClipCurrent(int32_t x, int32_t y, int32_t w, int32_t h);
+  static void fillRectCurrent(int32_t x, int32_t y, int32_t w, int32_t h);
+  // A vertically centred anchor becomes a baseline one; others stay.
+  static int32_t fixTextAnchor(int32_t anchor);
+  // drawString on currentGraphics, a vertical centre drawn as a baseline.
+  static void drawStringCurrent(String* text, int32_t x, int32_t y, int32_t anchor);
+  static javax_microedition_lcdui_Image* createRGBImageFlag(IntArray* argb, int32_t w, int32_t h, int32_t alpha);
+  // drawRGB of the rows from `row` on; on the screen's Graphics the block is
+  // first cut to the screen, the offset moving with the cut.
+  static void drawRGBClipped(javax_microedition_lcdui_Graphics* g, int32_t screenW, int32_t screenH, IntArray* argb,
+                             int32_t scan, int32_t offset, int32_t row, int32_t x, int32_t y, int32_t w, int32_t h,
+                             bool alpha);
+  static void drawRGBCurrent(javax_microedition_lcdui_Graphics* g, IntArray* argb, int32_t offset, int32_t scan,
+                             int32_t x, int32_t y, int32_t w, int32_t h, bool alpha);
+  // Per pixel of a w x h block, the source walked with its own column and
+  // row steps, the target row by row: add saturates each colour channel of
+  // d + s at 255; multiply makes it d + d x s / 64, saturated the same.
+  static void addBlend(IntArray* src, int32_t srcOffset, int32_t srcColumnStep, int32_t srcRowStep, IntArray* dst,
+                       int32_t dstOffset, int32_t dstScan, int32_t w, int32_t h);
+  static void multiplyBlend(IntArray* src, int32_t srcOffset, int32_t srcColumnStep, int32_t srcRowStep,
+                            IntArray* dst, int32_t dstOffset, int32_t dstScan, int32_t w, int32_t h);
+  // The part of the w x h block at (x, y) inside currentGraphics's clip,
+  // blended from src into dst packed row by row, src walked mirrored or
+  // turned as the sprite flags say (1 mirror x, 2 mirror y, 4 quarter turn).
+  static void blendPixels(IntArray* src, IntArray* dst, int32_t x, int32_t y, int32_t w, int32_t h, int32_t flags,
+                          bool add, bool multiply);
+  // n pixels, from the last: green and blue become the red channel.
+  static void toGrey(IntArray* src, IntArray* dst, int32_t n, int32_t alpha, bool keyMagenta, bool scaleAlpha);
+  static void setAlpha(IntArray* src, IntArray* dst, int32_t n, int32_t alpha, bool keyMagenta, bool multiply);
+  // Nearest-neighbour scale by percent, drawn on currentGraphics in bands of
+  // as many rows as buffer holds.
+  static void drawScaledRGB(IntArray* src, IntArray* buffer, int32_t x, int32_t y, int32_t srcW, int32_t srcH,
+                            int32_t percent, int32_t alpha, bool keyMagenta, bool multiplyAlpha);
+  // The effect bits.
+  static void setPendingEffect(int32_t bit);
+  static void setBlendOption(int32_t bit);
+  static bool hasEffects();
+  static bool effectTest(int32_t type, int32_t value);
 };
 
 // ------------------------------------------------------------------ statics
