@@ -94,6 +94,7 @@ void RunStaticInitialisers() {
   java_lang_SystemClass::StaticInit();
   java_lang_Boolean::StaticInit();
   java_lang_Runtime::StaticInit();
+  CvLib::StaticInit();
 }
 
 bool InitStaticClass(StaticClass* block) {
