@@ -5,6 +5,8 @@ work=$2
 # The probe program (the shell and the application model with a MIDlet that
 # logs every call and draws a known picture) and the data beside the game.
 probe=${PROBE_APP:-$(dirname "$game")/../tests/probe_app}
+# The framework probe: a canvas built on the framework, logging every frame.
+frame_probe=${FRAME_PROBE_APP:-$(dirname "$game")/../tests/frame_probe_app}
 data_dir=$(dirname "$game")
 rm -rf "$work"
 mkdir -p "$work/save"
