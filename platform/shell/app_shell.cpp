@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/host/host.h"
+#include "platform/media/media_backend.h"
 #include "platform/shell/key_map.h"
 #include "platform/shell/presentation.h"
 #include "platform/shell/quit_question.h"
@@ -63,6 +64,7 @@ bool AppShell::Init(int* failureCode) {
     return false;
   }
   m_sdlStarted = true;
+  EnableMedia(m_host);
   if (!m_app.CreateRuntime(*this)) {
     std::fprintf(stderr, "Thornveil: the game could not start; see the log\n");
     return false;
@@ -220,6 +222,8 @@ void AppShell::DispatchKey(bool released, int32_t sym) {
 void AppShell::Shutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
+  // First, so that the runtime's teardown finds no thread to send sounds to.
+  StopMediaThread();
   if (m_sdlStarted && m_screen.m_fullscreen) SDL_WM_IconifyWindow();
   m_running = 0;
   if (m_appCreated) m_app.Destroy();
@@ -231,12 +235,18 @@ void AppShell::Shutdown() {
 void AppShell::Release() {
   if (m_released) return;
   m_released = true;
+  DeleteTempMediaFiles();
   m_screen.m_screenSurface = nullptr;  // the video surface belongs to SDL
   FreeSurface(m_screen.m_composeSurface);
   FreeSurface(m_screen.m_gameSurface);
   FreeSurface(m_screen.m_rgb888Surface);
   FreeSurface(m_screen.m_blankSurface);
-  if (m_sdlStarted) SDL_Quit();
+  // A media thread left in a device call would hold up the audio's shut-down too.
+  if (m_sdlStarted && MediaThreadLeftBehind()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  } else if (m_sdlStarted) {
+    SDL_Quit();
+  }
   m_sdlStarted = false;
   m_host.ReleaseInstanceLock();
 }

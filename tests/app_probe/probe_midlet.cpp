@@ -1,6 +1,7 @@
 #include "app_probe/probe_midlet.h"
 
 #include "app_probe/probe_scene.h"
+#include "app_probe/probe_sound.h"
 #include "classlib/java_lang/thread.h"
 #include "classlib/javax_microedition_lcdui/display.h"
 #include "runtime/local_roots.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int32_t kQuitCode = '0';
 constexpr int32_t kBrowserCode = '9';
+constexpr int32_t kSoundCode = '7';
 constexpr const char* kNameKey = "MIDlet-Name";
 constexpr const char* kLinkKey = "Thornveil-Base-Link";
 
@@ -58,6 +60,8 @@ void ProbeCanvas::keyReleased(int32_t code) {
   if (!midlet) return;
   if (code == kQuitCode) {
     midlet->notifyDestroyed();
+  } else if (code == kSoundCode) {
+    PlayProbeSound();
   } else if (code == kBrowserCode) {
     String* link = Property(midlet, kLinkKey);
     bool opened = midlet->platformRequest(link);

@@ -3,7 +3,8 @@
 // once per tick through repaint, the MIDlet logs every call the shell makes
 // ("startApp", "pauseApp", "destroyApp 1", "keyPressed N", "keyReleased N").
 // Releasing '0' ends the program through notifyDestroyed; releasing '9' asks
-// the browser for the descriptor's "Thornveil-Base-Link".
+// the browser for the descriptor's "Thornveil-Base-Link"; releasing '7' plays
+// the probe's sound (probe_sound.h).
 
 #include "classlib/javax_microedition_lcdui/canvas.h"
 #include "classlib/javax_microedition_midlet/midlet.h"
