@@ -13,6 +13,7 @@
 #include "platform/host/linux_host.h"
 #include "platform/host/host_file.h"
 #include "platform/host/path_mapper.h"
+#include "platform/media/media_backend.h"
 #include "runtime/log.h"
 
 namespace {
@@ -92,6 +93,7 @@ int RunProgram(int argc, char** argv, const MidletProgram& program) {
   SetDataFolder(ResolveDataFolder(cl.dataDir, *host));
   switch (host->AcquireInstanceLock(folder)) {
     case InstanceLock::kHeld:
+      PrepareSoundFiles(*host, folder);
       break;
     case InstanceLock::kBusy:
       LogMessage("Thornveil is already running");
