@@ -50,10 +50,13 @@ void Quit(CvLib_Statics* s) {
 
 }  // namespace
 
+// The scalars' initial values, then the text statics (encoding name and
+// language codes from the string constants).
 void CvLib::StaticInit() {
   CvLib_Statics* s = CvLibStatics("CvLib::StaticInit");
   if (!s) return;
   s->SetInitialScalars();
+  StaticInitTexts();
 }
 
 void CvLib::_init_(javax_microedition_midlet_MIDlet* midlet, javax_microedition_lcdui_Display* display) {

@@ -23,6 +23,11 @@ TEST_F(CanvasCoreTest, StaticInitialiserSetsTheDesignValues) {
   EXPECT_EQ(S().screenHeight, 320);
   EXPECT_EQ(S().paused, 0);
   EXPECT_EQ(S().canvas, nullptr);
+  EXPECT_EQ(managed_test::Text(S().textEncoding), u"UTF-8");
+  ASSERT_NE(S().languageCodes, nullptr);
+  ASSERT_EQ(S().languageCodes->Length(), 15);
+  EXPECT_EQ(managed_test::Text(static_cast<String*>(S().languageCodes->Get(0))), u"en");
+  EXPECT_EQ(managed_test::Text(static_cast<String*>(S().languageCodes->Get(14))), u"l14");
 }
 
 TEST_F(CanvasCoreTest, ConstructionAndSetUp) {

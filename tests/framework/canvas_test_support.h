@@ -32,6 +32,12 @@ using Image = javax_microedition_lcdui_Image;
 
 inline constexpr constant_table_test::ConstantText kCanvasConstants[] = {
     {kStr_Empty, u""},
+    {kStr_TextEncoding, u"UTF-8"},
+    {kStr_LanguageCode0, u"en"},       {kStr_LanguageCode0 + 1, u"l1"},   {kStr_LanguageCode0 + 2, u"l2"},
+    {kStr_LanguageCode0 + 3, u"l3"},   {kStr_LanguageCode0 + 4, u"l4"},   {kStr_LanguageCode0 + 5, u"l5"},
+    {kStr_LanguageCode0 + 6, u"l6"},   {kStr_LanguageCode0 + 7, u"l7"},   {kStr_LanguageCode0 + 8, u"l8"},
+    {kStr_LanguageCode0 + 9, u"l9"},   {kStr_LanguageCode0 + 10, u"l10"}, {kStr_LanguageCode0 + 11, u"l11"},
+    {kStr_LanguageCode0 + 12, u"l12"}, {kStr_LanguageCode0 + 13, u"l13"}, {kStr_LanguageCode0 + 14, u"l14"},
 };
 
 // Every wait, in order.
