@@ -95,6 +95,7 @@ void RunStaticInitialisers() {
   java_lang_Boolean::StaticInit();
   java_lang_Runtime::StaticInit();
   CvLib::StaticInit();
+  ASprite::StaticInit();
 }
 
 bool InitStaticClass(StaticClass* block) {

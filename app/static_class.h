@@ -11,6 +11,7 @@
 #include "classlib/java_lang/thread.h"
 #include "classlib/javax_microedition_lcdui/display.h"
 #include "classlib/javax_microedition_lcdui/font.h"
+#include "framework/asprite.h"
 #include "framework/cvlib.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/class_registry.h"
@@ -28,7 +29,8 @@ class ObjectArray;
   X(java_lang_Thread_Statics)                   \
   X(javax_microedition_lcdui_Display_Statics)   \
   X(javax_microedition_lcdui_Font_Statics)      \
-  X(CvLib_Statics)
+  X(CvLib_Statics)                              \
+  X(ASprite_Statics)
 
 #define CVL_STATICS_MEMBER(S) S m_##S;
 #define CVL_STATICS_COUNT(S) +S::kReferenceCount

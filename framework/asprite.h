@@ -231,7 +231,8 @@ class ASprite : public Object {
   int32_t savedPalette;
 
   // ---- internal -------------------------------------------------------------
-  bool isPngSprite() const { return (flags & 0x20000000) != 0 && pixelData != nullptr; }
+  // A PNG-sheet sprite paints from its sheet image, kept after its data is released.
+  bool isPngSprite() const { return (flags & 0x20000000) != 0; }
   // The module painted for m under the current mapping.
   int32_t MappedModule(int32_t m);
   // The advance of a glyph frame: x of its first frame module.

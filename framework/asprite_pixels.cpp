@@ -94,7 +94,7 @@ void ASprite::buildModuleImages(int32_t palette, int32_t first, int32_t last, in
     if (!CacheRow(imageCache, palette)) imageCache->Set(palette, NewObjectArray(k_javax_microedition_lcdui_Image, 1));
     const int32_t n = colourCount;
     const int32_t block = PngBlockBytes(n);
-    if (!pngPaletteBlocks || pngPaletteBlocks->ElementCount() < block * (palette + 1) ||
+    if (!pngPaletteBlocks || !pixelData || pngPaletteBlocks->ElementCount() < block * (palette + 1) ||
         pixelData->ElementCount() < PngTrnsDataOffset(n) + n + 4) {
       LogError("ASprite::buildModuleImages: no PNG palette %d", palette);
       return;

@@ -360,8 +360,6 @@ def draw_tile(s, index, kind, rnd):
                     name = "sand1" if y < 2 else "sand0"
             elif kind == "wallTop":
                 name = shade("grey", 0.55 + v * 0.3)
-                if x % 16 in (0, 15) and False:
-                    name = "grey1"
             elif kind == "wallFace":
                 brick_row = y // 4
                 joint = y % 4 == 3 or (x + (4 if brick_row % 2 else 0)) % 8 == 7
