@@ -6,6 +6,8 @@
 #include "runtime/class_descriptor.h"
 #include "runtime/instance_factory.h"
 #include "runtime/log.h"
+#include "runtime/string_constants.h"
+#include "runtime/string_object.h"
 
 namespace {
 
@@ -68,6 +70,10 @@ void OperandStack::PushReference(Object* object) {
   PushSlot(this, object ? kTagReference : kTagValue, ReferenceSlot(object));
 }
 Object* OperandStack::PopReference() { return SlotReference(PopSlot(this)); }
+
+void OperandStack::PushStringConstant(int32_t index) {
+  PushReference(GetStringConstant(index));
+}
 
 uint8_t OperandStack::PopBoolean() { return PopSlot(this) != 0 ? 1 : 0; }
 

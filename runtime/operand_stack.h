@@ -32,6 +32,9 @@ struct OperandStack {
   // Tag 1 when non-null.
   void PushReference(Object* object);
   Object* PopReference();
+  // The string constant of `index`, tag 1 (a missing one is logged and gives
+  // the empty String).
+  void PushStringConstant(int32_t index);
   // The value popped as a boolean: 1 when non-zero.
   uint8_t PopBoolean();
 

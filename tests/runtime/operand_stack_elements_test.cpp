@@ -7,6 +7,7 @@
 #include "runtime/instance_factory.h"
 #include "runtime/new_object.h"
 #include "runtime/operand_stack.h"
+#include "runtime/string_constants.h"
 #include "runtime/throwable.h"
 
 namespace managed_test {
@@ -120,6 +121,29 @@ TEST_F(OperandStackElementsTest, ArrayLength) {
   s.ArrayLength();
   EXPECT_EQ(s.PopInt(), 0);
   EXPECT_EQ(log.Take(), Logged({"OperandStack: length of null", "OperandStack: length of a non-array"}));
+}
+
+TEST_F(OperandStackElementsTest, PushStringConstantPushesTheTableEntry) {
+  ObjectArray* table = nullptr;  // stands for the slot in the static block
+  SetStringConstantSlot(&table);
+  // "/constants.bin" by hand: count 2, then "Ash" and "".
+  const uint8_t file[] = {0, 0, 0, 2, 0, 3, 'A', 's', 'h', 0, 0};
+  ASSERT_TRUE(LoadStringConstants(file, sizeof file));
+  OperandStackFrame<3> frame;
+  OperandStack& s = frame.m_stack;
+  s.PushStringConstant(0);
+  s.PushStringConstant(1);
+  s.PushStringConstant(2);  // missing: the empty String, still a reference
+  EXPECT_EQ(log.Take(), Logged({"string constant 2 missing"}));
+  EXPECT_EQ(frame.m_tags[0], 1);
+  EXPECT_EQ(frame.m_tags[1], 1);
+  EXPECT_EQ(frame.m_tags[2], 1);
+  EXPECT_EQ(Text(static_cast<String*>(s.PopReference())), u"");
+  EXPECT_EQ(static_cast<String*>(s.PopReference()), GetStringConstant(1));
+  EXPECT_EQ(static_cast<String*>(s.PopReference()), GetStringConstant(0));
+  EXPECT_EQ(Text(GetStringConstant(0)), u"Ash");
+  table = nullptr;
+  SetStringConstantSlot(nullptr);
 }
 
 TEST_F(OperandStackElementsTest, NewPushesAFactoryInstance) {

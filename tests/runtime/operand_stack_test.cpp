@@ -66,6 +66,18 @@ TEST_F(OperandStackTest, DuplicateRoutines) {
   // a, b, x, a, b — each tag travels with its value.
   EXPECT_EQ(Values(), (std::vector<uint64_t>{Ref(e.get()), 9, 7, Ref(e.get()), 9}));
   EXPECT_EQ(Tags(), (std::vector<int>{1, 0, 0, 1, 0}));
+  // Dump reads a slot tagged 1 as an object: copied in place, a's tag would
+  // sit on the int 9 and Dump would read address 9.
+  S().Dump();
+  auto refLine = [&](int position) {
+    char line[128];
+    std::snprintf(line, sizeof line, "\t%d value=0x%" PRIx64 " class=java_lang_Exception", position,
+                  Ref(e.get()));
+    return std::string(line);
+  };
+  EXPECT_EQ(m_log.lines, (Lines{"OperandStack dump:", "\t-1 value=0x9 class=?", refLine(-2),
+                                "\t-3 value=0x7 class=?", "\t-4 value=0x9 class=?", refLine(-5)}));
+  m_log.lines.clear();
   S().Dup2();
   EXPECT_EQ(Values(), (std::vector<uint64_t>{Ref(e.get()), 9, 7, Ref(e.get()), 9, Ref(e.get()), 9}));
   EXPECT_EQ(Tags(), (std::vector<int>{1, 0, 0, 1, 0, 1, 0}));
