@@ -46,8 +46,8 @@ class java_lang_Integer : public Object {
   static String* toBinaryString(int32_t i);
   // Decimal, saturating at MIN_VALUE / MAX_VALUE. Null is logged and gives 0.
   static int32_t parseInt_String(String* s);
-  // In a radix of 2..36. Any other radix logs "base == 10" with the stack
-  // trace and reads decimal.
+  // Decimal only: any radix other than 10 logs "base == 10" with the stack
+  // trace and the text is read as decimal.
   static int32_t parseInt_String_int(String* s, int32_t radix);
 
   int32_t value;
@@ -61,7 +61,7 @@ class java_lang_Long : public Object {
 
   // The decimal text of the whole 64-bit value.
   static String* toString_long(int64_t l);
-  // As the Integer ones, over the whole 64-bit range.
+  // As the Integer ones (decimal only), over the whole 64-bit range.
   static int64_t parseLong_String(String* s);
   static int64_t parseLong_String_int(String* s, int32_t radix);
 

@@ -23,16 +23,14 @@ String* UnsignedText(uint64_t value, int32_t radix) {
 }
 
 // The String's units are read in place: nothing allocates meanwhile.
-int64_t ParseText(String* s, int32_t radix, int64_t minValue, int64_t maxValue, const char* who) {
+int64_t ParseDecimal(String* s, int32_t radix, int64_t minValue, int64_t maxValue, const char* who) {
   if (!s) {
     LogError("%s s=null", who);
     return 0;
   }
-  if (!RadixInRange(radix)) {
-    LogError("base == 10");
-    radix = 10;
-  }
-  return ParseIntegerUnits(s->Units(), s->length(), radix, minValue, maxValue);
+  // Only decimal is read; another radix is reported and read as decimal.
+  if (radix != 10) LogError("base == 10");
+  return ParseIntegerUnits(s->Units(), s->length(), 10, minValue, maxValue);
 }
 
 }  // namespace
@@ -57,7 +55,7 @@ String* java_lang_Integer::toBinaryString(int32_t i) { return UnsignedText(stati
 int32_t java_lang_Integer::parseInt_String(String* s) { return parseInt_String_int(s, 10); }
 
 int32_t java_lang_Integer::parseInt_String_int(String* s, int32_t radix) {
-  return static_cast<int32_t>(ParseText(s, radix, MIN_VALUE, MAX_VALUE, "Integer.parseInt"));
+  return static_cast<int32_t>(ParseDecimal(s, radix, MIN_VALUE, MAX_VALUE, "Integer.parseInt"));
 }
 
 String* java_lang_Long::toString_long(int64_t l) { return SignedText(l, 10); }
@@ -65,5 +63,5 @@ String* java_lang_Long::toString_long(int64_t l) { return SignedText(l, 10); }
 int64_t java_lang_Long::parseLong_String(String* s) { return parseLong_String_int(s, 10); }
 
 int64_t java_lang_Long::parseLong_String_int(String* s, int32_t radix) {
-  return ParseText(s, radix, MIN_VALUE, MAX_VALUE, "Long.parseLong");
+  return ParseDecimal(s, radix, MIN_VALUE, MAX_VALUE, "Long.parseLong");
 }

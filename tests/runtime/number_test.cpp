@@ -96,31 +96,22 @@ TEST_F(NumberTest, ParseIntNeverFails) {
   EXPECT_EQ(log.Take(), Logged({"Integer.parseInt s=null", "Long.parseLong s=null"}));
 }
 
-TEST_F(NumberTest, ParseInARadix) {
+// Only decimal is read: any other radix is reported and the text read as
+// decimal.
+TEST_F(NumberTest, ParseWithARadixReadsDecimal) {
   struct Row {
     std::u16string text;
     int32_t radix;
     int32_t value;
-    int64_t longValue;
     bool logged;  // "base == 10"
   } rows[] = {
-      {u"ff", 16, 255, 255, false},
-      {u"-FF", 16, -255, -255, false},
-      {u"101", 2, 5, 5, false},
-      {u"102", 2, 2, 2, false},
-      {u"zz", 36, 1295, 1295, false},
-      {u"7fffffff", 16, I::MAX_VALUE, 0x7FFFFFFFll, false},
-      {u"80000000", 16, I::MAX_VALUE, 0x80000000ll, false},
-      {u"-80000000", 16, I::MIN_VALUE, -0x80000000ll, false},
-      {u"19", 1, 19, 19, true},
-      {u"19", 37, 19, 19, true},
-      {u"ff", 0, 0, 0, true},
-      {u"-12", -16, -12, -12, true},
+      {u"-42", 10, -42, false}, {u"ff", 16, 0, true},  {u"19", 16, 19, true},
+      {u"101", 2, 101, true},   {u"12", 1, 12, true},  {u"-12", -16, -12, true},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(I::parseInt_String_int(Str(r.text), r.radix), r.value) << Narrow(r.text) << " " << r.radix;
     EXPECT_EQ(log.Take(), r.logged ? Logged({"base == 10"}) : Lines{}) << r.radix;
-    EXPECT_EQ(L::parseLong_String_int(Str(r.text), r.radix), r.longValue) << Narrow(r.text) << " " << r.radix;
+    EXPECT_EQ(L::parseLong_String_int(Str(r.text), r.radix), r.value) << Narrow(r.text) << " " << r.radix;
     EXPECT_EQ(log.Take(), r.logged ? Logged({"base == 10"}) : Lines{}) << r.radix;
   }
 }
@@ -129,7 +120,7 @@ TEST_F(NumberTest, ParseLongTakesTheWholeRange) {
   EXPECT_EQ(L::parseLong_String(Str(u"1099511627776")), int64_t{1} << 40);
   EXPECT_EQ(L::parseLong_String(Str(u"-9223372036854775808")), L::MIN_VALUE);
   EXPECT_EQ(L::parseLong_String(Str(u"9223372036854775808")), L::MAX_VALUE);
-  EXPECT_EQ(L::parseLong_String_int(Str(u"ffffffffff"), 16), 0xFFFFFFFFFFll);
+  EXPECT_EQ(L::parseLong_String_int(Str(u"-1099511627776"), 10), -(int64_t{1} << 40));
 }
 
 TEST_F(NumberTest, IntegerObjects) {
