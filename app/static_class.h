@@ -8,7 +8,6 @@
 #include "classlib/java_lang/runtime.h"
 #include "classlib/java_lang/string_decoder.h"
 #include "classlib/java_lang/system.h"
-#include "classlib/java_lang/thread.h"
 #include "classlib/javax_microedition_lcdui/display.h"
 #include "classlib/javax_microedition_lcdui/font.h"
 #include "framework/asprite.h"
@@ -26,7 +25,6 @@ class ObjectArray;
   X(java_lang_Character_Statics)                \
   X(java_lang_Runtime_Statics)                  \
   X(java_lang_StringDecoder_Statics)            \
-  X(java_lang_Thread_Statics)                   \
   X(javax_microedition_lcdui_Display_Statics)   \
   X(javax_microedition_lcdui_Font_Statics)      \
   X(CvLib_Statics)                              \

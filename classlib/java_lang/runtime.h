@@ -19,11 +19,6 @@ class java_lang_Runtime : public Object {
   // Method-table entry 6. Does nothing: collection runs on its own schedule
   // (System.gc is the one that collects).
   virtual void gc() {}
-
-  // Bytes of both heaps together, and the part of them not in use; 0
-  // without a runtime context.
-  int64_t totalMemory();
-  int64_t freeMemory();
 };
 
 // Statics of java.lang.Runtime: the single object, a reference.

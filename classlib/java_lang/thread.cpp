@@ -3,7 +3,6 @@
 #include "platform/natives/system_natives.h"
 #include "runtime/interface.h"
 #include "runtime/log.h"
-#include "runtime/new_object.h"
 #include "runtime/reference_fields.h"
 
 void java_lang_Thread::RegisterFields(java_lang_Thread* thread) {
@@ -30,14 +29,3 @@ void java_lang_Thread::sleep(int64_t ms) {
 }
 
 void java_lang_Thread::yield() { sleep(kYieldMs); }
-
-java_lang_Thread* java_lang_Thread::currentThread() {
-  java_lang_Thread_Statics* statics = BoundStatics<java_lang_Thread_Statics>::Get("java_lang_Thread");
-  if (!statics) return nullptr;
-  if (!statics->currentThread) {
-    java_lang_Thread* thread = New<java_lang_Thread>();
-    if (thread) thread->_init_();
-    statics->currentThread = thread;
-  }
-  return statics->currentThread;
-}

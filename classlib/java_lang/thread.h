@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-#include "classlib/java_lang/class_statics.h"
 #include "runtime/object.h"
 #include "runtime/runnable.h"
 
@@ -45,14 +44,6 @@ class java_lang_Thread : public Object, public java_lang_Runnable {
   static void sleep(int64_t ms);
   // sleep(5).
   static void yield();
-  // The main thread: one Thread object, made on the first call and kept in
-  // the bound statics (null when they are not bound).
-  static java_lang_Thread* currentThread();
 
   Object* target;
 };
-
-// Statics of java.lang.Thread: the main thread's object, a reference made on
-// first use. The class has no static initialiser.
-#define CVL_JAVA_LANG_THREAD_STATICS(X) X(java_lang_Thread, currentThread)
-CVL_DEFINE_STATICS(java_lang_Thread_Statics, CVL_JAVA_LANG_THREAD_STATICS)

@@ -51,12 +51,11 @@ struct JavaLangStatics {
   java_lang_Character_Statics character;
   java_lang_Runtime_Statics runtime;
   java_lang_StringDecoder_Statics stringDecoder;
-  java_lang_Thread_Statics thread;
 };
 inline constexpr int32_t kStaticReferenceCount =
     java_lang_System_Statics::kReferenceCount + java_lang_Boolean_Statics::kReferenceCount +
     java_lang_Character_Statics::kReferenceCount + java_lang_Runtime_Statics::kReferenceCount +
-    java_lang_StringDecoder_Statics::kReferenceCount + java_lang_Thread_Statics::kReferenceCount;
+    java_lang_StringDecoder_Statics::kReferenceCount;
 
 class JavaLangTest : public constant_table_test::ConstantTableTest {
  protected:
@@ -87,14 +86,12 @@ class JavaLangTest : public constant_table_test::ConstantTableTest {
     at = List(statics.character, at);
     at = List(statics.runtime, at);
     at = List(statics.stringDecoder, at);
-    at = List(statics.thread, at);
     rt->manager.SetStaticReferenceTable(m_slots, kStaticReferenceCount);
     BoundStatics<java_lang_System_Statics>::Bind(&statics.system);
     BoundStatics<java_lang_Boolean_Statics>::Bind(&statics.boolean);
     BoundStatics<java_lang_Character_Statics>::Bind(&statics.character);
     BoundStatics<java_lang_Runtime_Statics>::Bind(&statics.runtime);
     BoundStatics<java_lang_StringDecoder_Statics>::Bind(&statics.stringDecoder);
-    BoundStatics<java_lang_Thread_Statics>::Bind(&statics.thread);
   }
   // The struct's slots from `at` on; answers where the next struct's go.
   template <class S>
@@ -108,7 +105,6 @@ class JavaLangTest : public constant_table_test::ConstantTableTest {
     BoundStatics<java_lang_Character_Statics>::Bind(nullptr);
     BoundStatics<java_lang_Runtime_Statics>::Bind(nullptr);
     BoundStatics<java_lang_StringDecoder_Statics>::Bind(nullptr);
-    BoundStatics<java_lang_Thread_Statics>::Bind(nullptr);
     rt->manager.SetStaticReferenceTable(nullptr, 0);
   }
 

@@ -171,20 +171,6 @@ TEST_F(RuntimeTest, GcLeavesCollectingToItsSchedule) {
   EXPECT_EQ(rt->manager.GetCollectionCount(), before);
 }
 
-TEST_F(RuntimeTest, MemoryFiguresComeFromBothHeaps) {
-  java_lang_Runtime::StaticInit();
-  java_lang_Runtime* r = java_lang_Runtime::getRuntime();
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->totalMemory(), 2 * kHeapBytes);
-  const int64_t freeBefore = r->freeMemory();
-  EXPECT_EQ(freeBefore,
-            2 * kHeapBytes - rt->objectHeap.GetHeapUsed() - rt->bufferHeap.GetHeapUsed());
-  ByteArray* block = NewByteArray(64 * 1024);
-  ASSERT_NE(block, nullptr);
-  EXPECT_LE(r->freeMemory(), freeBefore - 64 * 1024);
-  EXPECT_EQ(r->totalMemory(), 2 * kHeapBytes);
-}
-
 // ---- Thread ---------------------------------------------------------------
 
 // A runnable whose view lies inside the object, not at its start, and which
@@ -261,16 +247,6 @@ TEST_F(ThreadTest, StartOnlyWarnsAndRunsNothing) {
   host.now = 100;
   java_lang_Thread::sleep(10);
   EXPECT_EQ(host.now, 110u);
-}
-
-TEST_F(ThreadTest, CurrentThreadIsOneObjectKeptByItsStatic) {
-  java_lang_Thread* main = java_lang_Thread::currentThread();
-  ASSERT_NE(main, nullptr);
-  EXPECT_EQ(main->target, main);
-  EXPECT_EQ(java_lang_Thread::currentThread(), main);
-  Collect();
-  EXPECT_TRUE(rt->manager.IsListed(main));
-  EXPECT_EQ(java_lang_Thread::currentThread(), main);
 }
 
 TEST_F(ThreadTest, SleepWithoutAShellWaitsOnTheHostClamped) {
