@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "classlib/java_io/read_stream_fully.h"
+#include "classlib/java_lang/memory_dump_file.h"
 #include "classlib/java_util/random.h"
 #include "classlib/javax_microedition_io/get_resource_as_stream.h"
 #include "classlib/javax_microedition_io/resource_input_stream.h"
@@ -12,6 +13,7 @@
 #include "runtime/exception.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
+#include "runtime/memory_dump.h"
 #include "runtime/object_manager.h"
 #include "runtime/string_constants.h"
 #include "runtime/string_object.h"
@@ -101,6 +103,7 @@ void RunStaticInitialisers() {
 bool InitStaticClass(StaticClass* block) {
   InitClassDescriptors(block->m_descriptors);
   java_util_Random::SetTickSource(&java_lang_SystemClass::currentTimeMillis);
+  SetMemoryDumpWriter(&WriteMemoryDumpFile);
   if (!LoadConstants(block)) return false;
   BindStatics(block);
   RunStaticInitialisers();
@@ -116,6 +119,7 @@ void ReleaseStaticClass(StaticClass* block) {
   SetStringConstantSlot(nullptr);
   block->m_stringConstants = nullptr;
   java_util_Random::SetTickSource(nullptr);
+  SetMemoryDumpWriter(nullptr);
   javax_microedition_io_ResourceInputStream::unloadArchiveIndex();
 }
 

@@ -74,6 +74,17 @@ class ObjectManager {
   // Gives the list back (teardown, after the collection that freed everything).
   void FreeObjectList();
 
+  // Diagnostics over the listed objects (memory_report.cpp). An estimate in
+  // bytes: 8 per object plus what Strings, StringBuffers and arrays hold.
+  int32_t GetMemoryUsage() const;
+  // "Memory allocation:", a line per class with objects, the static block and
+  // the total, to the log.
+  void PrintMemoryReport() const;
+  // The bytes of "memdump.dat" (layout in memory_dump.h), and the file
+  // written through the installed writer.
+  std::vector<uint8_t> BuildMemoryDump() const;
+  void DumpMemory() const;
+
   // Roots held above the runtime. The static reference table lists the
   // addresses of every static field that holds a reference; the string
   // constant root is the address of the slot holding the constants' array.

@@ -8,11 +8,8 @@
 
 #include "runtime/stack_top.h"
 
-extern "C" const char* __asan_default_options() {
-  // The collector scans the stack itself; fake stacks would hide its roots.
-  return "detect_stack_use_after_return=0:detect_leaks=1";
-}
-
+// ASan's settings are the runtime's own (runtime/native_stack_scan.cpp); leak
+// detection is on by default.
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 int main(int argc, char** argv) {
