@@ -12,6 +12,9 @@
 #include "classlib/javax_microedition_lcdui/font.h"
 #include "framework/asprite.h"
 #include "framework/cvlib.h"
+#include "framework/cvlib_configuration.h"
+#include "framework/cvlib_path_finding.h"
+#include "framework/cvlib_player.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/class_registry.h"
 #include "runtime/runtime_context.h"
@@ -28,7 +31,10 @@ class ObjectArray;
   X(javax_microedition_lcdui_Display_Statics)   \
   X(javax_microedition_lcdui_Font_Statics)      \
   X(CvLib_Statics)                              \
-  X(ASprite_Statics)
+  X(CvLibPathFinding_Statics)                   \
+  X(CvLibConfiguration_Statics)                 \
+  X(ASprite_Statics)                            \
+  X(CvLibPlayer_Statics)
 
 #define CVL_STATICS_MEMBER(S) S m_##S;
 #define CVL_STATICS_COUNT(S) +S::kReferenceCount
