@@ -26,6 +26,7 @@ const char* UsageText() {
          "  --script FILE         scripted keys per frame (headless)\n"
          "  --dump FRAME:FILE     write the screen at FRAME as PNG (headless)\n"
          "  --max-frames N        quit at frame N (headless; 0, the default: no limit)\n"
+         "  --trace               log each game state change with its frame number\n"
          "  --help                this text\n";
 }
 
@@ -47,6 +48,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
       out->fullscreen = true;
     } else if (arg == "--device-keys") {
       out->deviceKeys = true;
+    } else if (arg == "--trace") {
+      out->trace = true;
     } else if (arg == "--help" || arg == "-h") {
       out->help = true;
     } else if (arg == "--script") {

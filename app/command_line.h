@@ -10,6 +10,7 @@ struct CommandLine {
   bool fullscreen = false;
   bool deviceKeys = false;  // the handheld's scancode layout
   bool help = false;
+  bool trace = false;  // log each game state change with its frame
   std::string scriptPath;
   std::vector<std::pair<int32_t, std::string>> dumps;
   int32_t maxFrames = 0;

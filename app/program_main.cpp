@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/folders.h"
+#include "game/cgame.h"
 #include "platform/shell/app_shell.h"
 #include "platform/host/headless_host.h"
 #include "platform/shell/key_map.h"
@@ -72,6 +73,7 @@ int RunProgram(int argc, char** argv, const MidletProgram& program) {
     return kExitOk;
   }
   SetDeviceScancodeProfile(cl.deviceKeys);
+  SetStateTrace(cl.trace);
 
   int failure = kExitStartupFailed;
   std::unique_ptr<Host> host = MakeHost(cl, &failure);

@@ -97,8 +97,14 @@ void RunStaticInitialisers() {
   java_lang_Boolean::StaticInit();
   java_lang_Runtime::StaticInit();
   CvLib::StaticInit();
+  // The scope speeds need CvLib's square root.
+  IArcadeAmmo::StaticInit();
   ASprite::StaticInit();
   CvLibPlayer::StaticInit();
+  cGame::_clinit_();
+  IDefines::StaticInit();
+  // The pause panel's place follows CvLib's screen size.
+  IMenus::StaticInit();
 }
 
 bool InitStaticClass(StaticClass* block) {

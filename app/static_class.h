@@ -13,6 +13,9 @@
 #include "framework/asprite.h"
 #include "framework/cvlib.h"
 #include "framework/cvlib_player.h"
+#include "game/constant_interfaces.h"
+#include "game/corv_thorn.h"
+#include "game/game_statics.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/class_registry.h"
 #include "runtime/runtime_context.h"
@@ -30,7 +33,12 @@ class ObjectArray;
   X(javax_microedition_lcdui_Font_Statics)      \
   X(CvLib_Statics)                              \
   X(ASprite_Statics)                            \
-  X(CvLibPlayer_Statics)
+  X(CvLibPlayer_Statics)                        \
+  X(IArcadeAmmo_Statics)                        \
+  X(cGame_Statics)                              \
+  X(IDefines_Statics)                           \
+  X(IMenus_Statics)                             \
+  X(CorvThorn_Statics)
 
 #define CVL_STATICS_MEMBER(S) S m_##S;
 #define CVL_STATICS_COUNT(S) +S::kReferenceCount

@@ -1,0 +1,180 @@
+#pragma once
+// cGame (class 100): the game canvas. Every frame CvLib's paint calls its
+// updateFrame, which fixes the frame time at 41 ms and runs one game frame:
+// the current screen state's handler gets enter, update, paint and leave in
+// their order, a popup stays on top of the state, and a requested state
+// change takes effect at the end of the frame.
+//
+// All game state is static (game_statics.h); the operations that change it
+// are static operations of the class, one file per component:
+//   game_frame.cpp      construction, keys, the frame and the state machine
+//   boot_state.cpp      the boot state
+//   pending_screens.cpp the screens still to come, as stand-ins
+//   widgets.cpp         popups and soft keys over the state
+//   game_tables.cpp     the static initialiser: start values and tables
+//   loading_requests.cpp, menu_progress.cpp, direction_keys.cpp,
+//   vectors.cpp, camera_zones.cpp, screen_effects.cpp, game_sound.cpp,
+//   collectibles.cpp    the shared utility operations
+//   saved_game.cpp      the 70-byte saved-game record
+
+#include <cstdint>
+
+#include "framework/cvlib.h"
+#include "game/constant_interfaces.h"
+#include "game/game_statics.h"
+
+class cGame : public CvLib, public IDefines, public IMenus {
+ public:
+  static constexpr int16_t kClassIndex = k_cGame;
+
+  // ------------------------------------------- frame and state machine
+  // State messages.
+  static constexpr int32_t kMessageEnter = 0;
+  static constexpr int32_t kMessageUpdate = 1;
+  static constexpr int32_t kMessagePaint = 2;
+  static constexpr int32_t kMessageLeave = 3;
+  // The game's frame time, whatever the paint measured.
+  static constexpr int32_t kGameFrameMs = 41;
+  // The whole screen is painted again when this much time has passed.
+  static constexpr int32_t kPeriodicRepaintMs = 2000;
+  static constexpr int32_t kFrameAnimUnplaced = 9999;
+
+  // Game states; the numbers are the system's own.
+  static constexpr int32_t kStateBoot = 1;
+  static constexpr int32_t kStateFirstLoad = 2;
+  static constexpr int32_t kStateSplash = 3;
+  static constexpr int32_t kStateLoading = 4;
+  static constexpr int32_t kStateMainMenu = 6;
+  static constexpr int32_t kStateMissionSelect = 7;
+  static constexpr int32_t kStateOptions = 8;
+  static constexpr int32_t kStateSound = 9;
+  static constexpr int32_t kStatePauseMenu = 10;
+  static constexpr int32_t kStatePauseSound = 12;
+  static constexpr int32_t kStateHelp = 13;
+  static constexpr int32_t kStateDifficulty = 14;
+  static constexpr int32_t kStatePlay = 17;
+  static constexpr int32_t kStateInformation = 18;
+  static constexpr int32_t kStateBriefing = 23;
+  static constexpr int32_t kStatePromotion = 24;
+  static constexpr int32_t kStateTableSize = 25;
+
+  // A state's handler: (canvas, message), drawing on currentGraphics.
+  using StateHandler = MayThrow<void> (*)(cGame* canvas, int32_t message);
+
+  // The statics' start values and the game tables.
+  static void _clinit_();
+
+  // The two fields, then CvLib's constructor, then the digits' own game
+  // keys and the state machine at the boot state.
+  void _init_(javax_microedition_midlet_MIDlet* midlet, javax_microedition_lcdui_Display* display);
+  // Answers Runnable, IDefines and IMenus with the object's views.
+  void* getInterface(int32_t classIndex) override;
+  // The letter keys U I O / J K L / B N M stand for the digits 1 to 9.
+  void keyPressed(int32_t keyCode) override;
+  void keyReleased(int32_t keyCode) override;
+  // Slot 14: frameTimeMs = 41, then one game frame.
+  MayThrow<void> updateFrame() override;
+
+  MayThrow<void> runFrame();
+  // The current state's handler gets `message`; a state without one: nothing.
+  MayThrow<void> dispatchState(int32_t message);
+  static void requestState(int32_t state);
+  static void resetStates();
+  // The handler of `state`, null for a number without one. The table is
+  // the one place the states meet their screens.
+  static StateHandler HandlerOf(int32_t state);
+  // Test builds put recording handlers in place; answers the one replaced.
+  static StateHandler ReplaceHandlerForTest(int32_t state, StateHandler handler);
+  // The letter code's digit code, or the code itself.
+  static int32_t TranslateLetterKey(int32_t keyCode);
+  static void paintRotateMessage(javax_microedition_lcdui_Graphics* g, int32_t width, int32_t height);
+
+  // ------------------------------------------------------------ screens
+  static MayThrow<void> handleBootState(cGame* canvas, int32_t message);
+
+  // -------------------------------------------- widgets over the state
+  static void handlePopupKeys();
+  static void paintSoftKeys(javax_microedition_lcdui_Graphics* g);
+  static void paintPopup(javax_microedition_lcdui_Graphics* g);
+  static void paintPopupSoftKeys(javax_microedition_lcdui_Graphics* g);
+  static void paintPopupAnimation();
+
+  // ------------------------------------------------ loading requests
+  static constexpr int32_t kLoadMenus = 0;
+  static constexpr int32_t kLoadLevel = 1;
+  static constexpr int32_t kLoadToMenus = 2;
+  static constexpr int32_t kLoadReload = 3;
+  static void startLoading(int32_t kind);
+  // 1 when the finished load was confirmed and its target state requested.
+  static int32_t finishLoading();
+  static void unpackTileAttributes(ByteArray* bytes);
+  static void releaseSound(int32_t sound);
+
+  // ------------------------------------------------ menus and progress
+  static void setSoftKeys(int32_t right, int32_t left, int32_t bar);
+  static void countVisibleMissions();
+  static int32_t nextMissionNumber();
+  static int32_t getContinueLevel();
+  static bool isRewardMission();
+
+  // ------------------------------------------- keys and hidden sequences
+  static bool isDirectionKeyHeld(int32_t direction);
+  static int32_t checkHiddenSequences();
+
+  // --------------------------------------------------- vector arithmetic
+  static bool testFlags(int32_t value, int32_t mask);
+  static int32_t approxDistance(int32_t dx, int32_t dy);
+  static bool isWithinDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t range);
+  static IntArray* subtractVectors(IntArray* a, IntArray* b);
+  static void normalizeVector(IntArray* v);
+  static int32_t getDirection8(IntArray* a, IntArray* b);
+  static int32_t getDirection4(IntArray* a, IntArray* b);
+  static bool segmentIntersectsRect(IntArray* rect, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  static bool isTimeElapsed(int32_t since, int32_t frames);
+
+  // --------------------------------------------------- camera and zones
+  // The camera's top-left (x, y), 24.8, pushed out of one blocking zone's
+  // box {x1, y1, x2, y2}; a box that does not overlap the view leaves it.
+  static void ClampViewToZone(int32_t* x, int32_t* y, const int32_t box[4]);
+  static void clampCameraToZones();
+  static void updateTriggerScreenBoxes();
+  static bool isInputLocked();
+
+  // ------------------------------------------------------ screen effects
+  static void paintScreenEffectBlack(javax_microedition_lcdui_Graphics* g);
+  static void paintScreenEffectEnd(javax_microedition_lcdui_Graphics* g);
+
+  // ----------------------------------------------------------- sound
+  static void storeSoundSetting(bool on);
+  static MayThrow<void> playSound(int32_t channel, int32_t sound, bool loop);
+  static MayThrow<void> playSound_extra(int32_t channel, int32_t sound, bool loop, int32_t extra);
+  static void updateMusic();
+
+  // ---------------------------------------- collectibles and cinematics
+  static constexpr int32_t kCollectibleCount = 8;
+  static constexpr int32_t kCollectibleReward = 50;
+  static bool isCollectibleFound(int32_t i);
+  static bool isCollectibleRewarded(int32_t i);
+  static MayThrow<void> rewardCollectibles();
+  static void clearCinematicLoops(int32_t cinematic);
+
+  // ------------------------------------------------------ the saved game
+  static constexpr int32_t kSaveRecordLength = 70;
+  static void resetProgress();
+  static MayThrow<void> loadGame();
+  static MayThrow<void> saveGame();
+  static MayThrow<void> resetProgressKeepSettings();
+  static void unpackInventory(int32_t value);
+  // The bytes of record 1, or null: no store, no record, or a store that
+  // could not be read (then *refused says why).
+  static MayThrow<ByteArray*> readRecord(String* storeName, const char** refused);
+  static MayThrow<bool> writeRecord(String* storeName, ByteArray* bytes);
+  static void closeRecordStore();
+};
+
+// The world's step before a save: the current weapon's total back into
+// the stock.
+void SetWeaponWriteBack(void (*writeBack)());
+
+// The state changes, logged with their frame number while set ("--trace").
+void SetStateTrace(bool on);

@@ -1,0 +1,148 @@
+#pragma once
+// The game flow's state: every static of cGame, one struct in the program's
+// static storage block. References are collector roots; scalars get their
+// start values from cGame::_clinit_ (SetInitialScalars, then the tables).
+// A static no block lists starts at 0 or null.
+//
+// The blocks follow the game's components; each component reads and writes
+// its own block, and the others read a few of its fields directly.
+
+#include <cstdint>
+
+#include "classlib/java_lang/class_statics.h"
+#include "runtime/array.h"
+
+// ---------------------------------------------------- frame and state machine
+#define CVL_GAME_FRAME_STATICS(REF, VALUE)                                   \
+  VALUE(int32_t, gameState, 1)           /* the current state: boot */       \
+  VALUE(int32_t, previousGameState, -1)                                      \
+  VALUE(int32_t, nextGameState, -1)      /* -1: no change requested */       \
+  VALUE(uint8_t, stateChangePending, 0)                                      \
+  VALUE(uint8_t, stateEnterPending, 1)   /* the state has had no enter yet */\
+  VALUE(int32_t, frameCounter, 0)        /* game frames run */               \
+  VALUE(int32_t, gameTimeMs, 0)          /* sum of the frame times run */    \
+  VALUE(int32_t, viewX, 0)               /* the camera's view origin */      \
+  VALUE(int32_t, viewY, 0)                                                   \
+  VALUE(uint8_t, portraitShown, 0)       /* the rotate message is up */      \
+  VALUE(int32_t, repaintTimerMs, 0)      /* time since the periodic repaint */\
+  VALUE(uint8_t, forceRepaint, 0)        /* the state paints its whole screen */
+
+// ------------------------------------------- widgets: popups, soft keys, lists
+#define CVL_GAME_WIDGET_STATICS(REF, VALUE)                                  \
+  VALUE(uint8_t, popupVisible, 0)                                            \
+  VALUE(uint8_t, popupAnswered, 0)                                           \
+  VALUE(int32_t, popupChoice, 0)                                             \
+  VALUE(int32_t, frameAnimOffset, 9999)  /* animated frame not placed yet */ \
+  VALUE(int32_t, leftSoftKey, -1)        /* text numbers; -1: no label */    \
+  VALUE(int32_t, rightSoftKey, -1)                                           \
+  VALUE(uint8_t, softKeyBarVisible, 0)                                       \
+  VALUE(int32_t, menuSelection, 0)                                           \
+  VALUE(int32_t, menuCount, 0)                                               \
+  VALUE(int32_t, missionCursor, 0)                                           \
+  VALUE(uint8_t, bannerVisible, 1)       /* the promotion banner starts shown */\
+  VALUE(int32_t, bannerBlinkCounter, 0)                                      \
+  VALUE(uint8_t, playAreaClearPending, 1)/* the aiming overlay clears once */ \
+  REF(IntArray, menuSelections)          /* int[8]: selection per menu slot */\
+  REF(IntArray, menuItems)               /* int[20]: the open list */        \
+  REF(ShortArray, speechLines)           /* short[100]: dialogue line starts */
+
+// ------------------------------------------------------------------- screens
+#define CVL_GAME_SCREEN_STATICS(REF, VALUE)                                  \
+  VALUE(uint8_t, soundOn, 1)             /* the sound option */              \
+  VALUE(int32_t, difficulty, 1)                                              \
+  VALUE(int32_t, menuMode, 0)                                                \
+  VALUE(uint8_t, promotionVisited, 0)                                        \
+  VALUE(int32_t, pauseCooldown, 0)       /* frames before play reads pause */\
+  VALUE(int32_t, cheatProgressA, 0)                                          \
+  VALUE(int32_t, cheatProgressB, 0)
+
+// ----------------------------------------------------- loading and the level
+#define CVL_GAME_LOADING_STATICS(REF, VALUE)                                 \
+  VALUE(int32_t, loadingKind, 0)         /* 0 menus, 1 level, 2 to the menus, 3 reload */\
+  VALUE(int32_t, loadingStep, 0)                                             \
+  VALUE(int32_t, loadingStepCount, 0)                                        \
+  VALUE(int32_t, nextLoadingKind, 0)                                         \
+  VALUE(int32_t, loadingTargetState, 0)                                      \
+  VALUE(int32_t, loadingTitleKind, 0)    /* 0 boot picture, 1 mission, 2 bar, 3 tip */\
+  VALUE(uint8_t, loadingActive, 0)                                           \
+  VALUE(uint8_t, loadingDone, 0)                                             \
+  VALUE(uint8_t, loadingToMenus, 0)                                          \
+  VALUE(uint8_t, loadingScreenVisible, 0)                                    \
+  VALUE(uint8_t, loadingClearsScreen, 0)                                     \
+  VALUE(int32_t, levelIndex, 0)                                              \
+  VALUE(int32_t, missionIndex, 0)                                            \
+  VALUE(uint8_t, checkpointPending, 0)                                       \
+  VALUE(uint8_t, replayMode, 0)          /* a replayed mission saves no progress */\
+  REF(String, loadingTitle)                                                  \
+  REF(ObjectArray, imageTable)           /* Image[2] */                      \
+  REF(ObjectArray, spriteTable)          /* ASprite[17] */                   \
+  REF(ByteArray, tileAttributes)         /* two per stored byte */           \
+  REF(IntArray, checkpointPosition)      /* int[2] */                        \
+  REF(IntArray, checkpointStock)         /* int[12] */
+
+// ------------------------------------------------------- play and the camera
+#define CVL_GAME_PLAY_STATICS(REF, VALUE)                                    \
+  VALUE(uint8_t, worldFrozen, 0)                                             \
+  VALUE(int32_t, inGameMode, 0)                                              \
+  VALUE(uint8_t, hudHidden, 0)                                               \
+  VALUE(int32_t, hudDirty, 0x7FFFFFFF)   /* every HUD part on the first frame */\
+  VALUE(int32_t, currency, 0)                                                \
+  VALUE(int32_t, displayedCurrency, 0)                                       \
+  VALUE(int32_t, screenEffect, -1)       /* no screen effect */              \
+  VALUE(int32_t, screenEffectStep, 0)                                        \
+  VALUE(int32_t, screenEffectLength, 0)                                      \
+  VALUE(int32_t, screenEffectParam, 0)                                       \
+  VALUE(int32_t, ambientSoundTimer, 50)  /* frames to the first ambient sound */\
+  VALUE(uint8_t, speechNarrow, 1)        /* dialogue wraps at the narrow width */\
+  VALUE(int32_t, regenDelay, 0)                                              \
+  VALUE(int32_t, playerHitCooldown, 0)                                       \
+  VALUE(int32_t, transitionStep, 0)                                          \
+  VALUE(int64_t, vaultHoldTimeMs, 300)   /* held against cover before a vault */\
+  VALUE(int32_t, mountId, -20)           /* no mountable entity named yet */ \
+  VALUE(int32_t, escortEntityId, -10)                                        \
+  VALUE(int32_t, healthUpgrades, 0)                                          \
+  VALUE(int32_t, savedHealthUpgrades, 0)                                     \
+  REF(IntArray, viewRect)                /* int[4]: the view in world units */\
+  REF(IntArray, bandRect)                /* int[4]: the banded painter's clip */\
+  REF(IntArray, weaponStock)             /* int[12] by weapon id; null without a player */\
+  REF(Object, player)                    /* the controlled player; null without one */
+
+// ------------------------------------------------------- sound and music
+#define CVL_GAME_SOUND_STATICS(REF, VALUE)                                   \
+  VALUE(int32_t, musicSound, -1)         /* no music sound */                \
+  VALUE(int32_t, musicTimer, 0)
+
+// ------------------------------------------- hidden sequences, collectibles
+#define CVL_GAME_SECRET_STATICS(REF, VALUE)                                  \
+  VALUE(int32_t, collectibleBits, 0)     /* bit i found, bit 8 + i rewarded */\
+  VALUE(int32_t, blindProgress, 0)                                           \
+  VALUE(int32_t, invulnerableProgress, 0)                                    \
+  VALUE(uint8_t, cheatAiBlind, 0)                                            \
+  VALUE(uint8_t, cheatInvulnerable, 0)
+
+// ------------------------------------------------------------ cinematics
+#define CVL_GAME_CINEMATIC_STATICS(REF, VALUE)                               \
+  REF(ShortArray, seenCinematics)        /* short[128]: keys started, 0 free */\
+  REF(IntArray, trackFlags)              /* per track; bit 1 loops */        \
+  REF(IntArray, cinematicTrackCounts)    /* tracks per cinematic */
+
+// ----------------------------------------------------------- the saved game
+#define CVL_GAME_SAVE_STATICS(REF, VALUE)                                    \
+  REF(ByteArray, SaveRecord)             /* the live record, 70 bytes */     \
+  REF(ByteArray, recordStreamBytes)      /* the stream reader's copy */      \
+  VALUE(uint8_t, storedRecordRefused, 0) /* the stored record is kept until a save */
+
+#define CVL_GAME_STATICS(REF, VALUE)      \
+  CVL_GAME_FRAME_STATICS(REF, VALUE)      \
+  CVL_GAME_WIDGET_STATICS(REF, VALUE)     \
+  CVL_GAME_SCREEN_STATICS(REF, VALUE)     \
+  CVL_GAME_LOADING_STATICS(REF, VALUE)    \
+  CVL_GAME_PLAY_STATICS(REF, VALUE)       \
+  CVL_GAME_SOUND_STATICS(REF, VALUE)      \
+  CVL_GAME_SECRET_STATICS(REF, VALUE)     \
+  CVL_GAME_CINEMATIC_STATICS(REF, VALUE)  \
+  CVL_GAME_SAVE_STATICS(REF, VALUE)
+CVL_DEFINE_CLASS_STATICS(cGame_Statics, CVL_GAME_STATICS)
+
+// The bound statics; null (logged with `who`) before the program binds them.
+inline cGame_Statics* GameStatics(const char* who) { return BoundStatics<cGame_Statics>::Get(who); }
