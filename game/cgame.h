@@ -10,7 +10,8 @@
 //   game_frame.cpp      construction, keys, the frame and the state machine
 //   boot_state.cpp      the boot state
 //   pending_screens.cpp the screens still to come, as stand-ins
-//   widgets.cpp         popups and soft keys over the state
+//   menu_list.cpp, popups.cpp, widgets.cpp
+//                       the list, the popups, the soft keys and small painters
 //   game_tables.cpp     the static initialiser: start values and tables
 //   loading_requests.cpp, menu_progress.cpp, direction_keys.cpp,
 //   vectors.cpp, camera_zones.cpp, screen_effects.cpp, game_sound.cpp,
@@ -92,9 +93,29 @@ class cGame : public CvLib, public IDefines, public IMenus {
   // ------------------------------------------------------------ screens
   static MayThrow<void> handleBootState(cGame* canvas, int32_t message);
 
-  // -------------------------------------------- widgets over the state
-  static void handlePopupKeys();
+  // ------------------------------------------------------------ widgets
+  // The menus' list: a copy of `count` text numbers in menuItems, the
+  // selection remembered in `slot` (none below 0).
+  static void setMenuList(int32_t slot, const int32_t* items, int32_t count, int32_t visibleRows);
+  static void restoreMenuSelection(int32_t slot, int32_t visibleRows);
+  // Disables every entry equal to itemId; remove: the first one leaves the list.
+  static void removeMenuItem(int32_t itemId, int32_t remove);
+  // The cursor on a released up or down key, skipping disabled entries.
+  static void handleMenuKeys();
+  // The main menu's list as the saved game and the promotion allow it.
+  static void openMenu();
+  // The vertical list centred on y; then the saved game is read again.
+  static MayThrow<void> paintMenuList(javax_microedition_lcdui_Graphics* g, int32_t y);
+  static void paintMenuFrame(javax_microedition_lcdui_Graphics* g, int32_t y);
+  static void paintScrollList(javax_microedition_lcdui_Graphics* g, int32_t y);
   static void paintSoftKeys(javax_microedition_lcdui_Graphics* g);
+  static void drawText(int32_t fontSlot, int32_t palette, String* text, int32_t x, int32_t y, int32_t anchor);
+  static void paintProgressBar(int32_t value, int32_t max);
+  // Popups: one at a time, on top of the state until a key answers.
+  static void showMessagePopup(int32_t textId);
+  static void showMessagePopup_String(String* text);
+  static void showQuestionPopup(int32_t textId, int32_t defaultChoice, bool cancelAllowed);
+  static void handlePopupKeys();
   static void paintPopup(javax_microedition_lcdui_Graphics* g);
   static void paintPopupSoftKeys(javax_microedition_lcdui_Graphics* g);
   static void paintPopupAnimation();

@@ -6,6 +6,7 @@
 
 #include "game/cgame.h"
 #include "game/pending_screens.h"
+#include "game/promotion.h"
 #include "game/tile_view.h"
 #include "runtime/log.h"
 #include "classlib/support/string_constant_lookup.h"
@@ -63,7 +64,7 @@ cGame::StateHandler s_handlers[cGame::kStateTableSize] = {
     nullptr,                       // 21
     nullptr,                       // 22
     &HandleBriefingStandIn,       // 23
-    &HandleBackToMainMenuStandIn, // 24 promotion
+    &HandlePromotionState,        // 24 promotion
 };
 
 bool s_traceStates = false;

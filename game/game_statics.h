@@ -42,8 +42,17 @@
   VALUE(uint8_t, bannerVisible, 1)       /* the promotion banner starts shown */\
   VALUE(int32_t, bannerBlinkCounter, 0)                                      \
   VALUE(uint8_t, playAreaClearPending, 1)/* the aiming overlay clears once */ \
+  VALUE(int32_t, menuScroll, 0)          /* first visible entry */           \
+  VALUE(int32_t, menuVisibleRows, 0)                                         \
+  VALUE(int32_t, popupType, 0)           /* 0 message, 1 question */         \
+  VALUE(int32_t, popupTextId, 0)         /* -1: made from a given text */    \
+  VALUE(int32_t, popupTextHeight, 0)                                         \
+  VALUE(int32_t, popupDefaultChoice, 0)                                      \
+  VALUE(uint8_t, popupCancelAllowed, 0)  /* the right soft key cancels */    \
   REF(IntArray, menuSelections)          /* int[8]: selection per menu slot */\
   REF(IntArray, menuItems)               /* int[20]: the open list */        \
+  REF(String, popupText)                                                     \
+  REF(String, popupWrappedText)          /* with its line breaks */          \
   REF(ShortArray, speechLines)           /* short[100]: dialogue line starts */
 
 // ------------------------------------------------------------------- screens

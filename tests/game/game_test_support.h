@@ -21,6 +21,7 @@
 #include "classlib/javax_microedition_lcdui/graphics.h"
 #include "classlib/javax_microedition_lcdui/image.h"
 #include "classlib/stream_test_support.h"
+#include "framework/asprite.h"
 #include "game/cgame.h"
 #include "game/corv_thorn.h"
 #include "platform/host/host.h"
@@ -82,12 +83,14 @@ inline const ByteVector kIndexOfRecordOne = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}
 // lays them out: one struct each, their references in one table.
 struct GameBlock {
   CvLib_Statics cvlib;
+  ASprite_Statics asprite;
   IMenus_Statics menus;
   IDefines_Statics defines;
   IArcadeAmmo_Statics ammo;
   cGame_Statics game;
   CorvThorn_Statics midlet;
-  static constexpr int32_t kReferenceCount = CvLib_Statics::kReferenceCount + IMenus_Statics::kReferenceCount +
+  static constexpr int32_t kReferenceCount = CvLib_Statics::kReferenceCount + ASprite_Statics::kReferenceCount +
+                                             IMenus_Statics::kReferenceCount +
                                              IDefines_Statics::kReferenceCount +
                                              IArcadeAmmo_Statics::kReferenceCount +
                                              cGame_Statics::kReferenceCount + CorvThorn_Statics::kReferenceCount;
@@ -106,6 +109,8 @@ class GameTest : public stream_test::FolderTest {
     int32_t at = 0;
     b.cvlib.ListReferenceSlots(&b.slots[at]);
     at += CvLib_Statics::kReferenceCount;
+    b.asprite.ListReferenceSlots(&b.slots[at]);
+    at += ASprite_Statics::kReferenceCount;
     b.menus.ListReferenceSlots(&b.slots[at]);
     at += IMenus_Statics::kReferenceCount;
     b.defines.ListReferenceSlots(&b.slots[at]);
@@ -117,12 +122,14 @@ class GameTest : public stream_test::FolderTest {
     b.midlet.ListReferenceSlots(&b.slots[at]);
     rt->manager.SetStaticReferenceTable(b.slots, GameBlock::kReferenceCount);
     BoundStatics<CvLib_Statics>::Bind(&b.cvlib);
+    BoundStatics<ASprite_Statics>::Bind(&b.asprite);
     BoundStatics<IMenus_Statics>::Bind(&b.menus);
     BoundStatics<IDefines_Statics>::Bind(&b.defines);
     BoundStatics<IArcadeAmmo_Statics>::Bind(&b.ammo);
     BoundStatics<cGame_Statics>::Bind(&b.game);
     BoundStatics<CorvThorn_Statics>::Bind(&b.midlet);
     CvLib::StaticInit();
+    ASprite::StaticInit();
     IMenus::StaticInit();
     IDefines::StaticInit();
     IArcadeAmmo::StaticInit();
@@ -138,6 +145,7 @@ class GameTest : public stream_test::FolderTest {
     BoundStatics<IArcadeAmmo_Statics>::Bind(nullptr);
     BoundStatics<IDefines_Statics>::Bind(nullptr);
     BoundStatics<IMenus_Statics>::Bind(nullptr);
+    BoundStatics<ASprite_Statics>::Bind(nullptr);
     BoundStatics<CvLib_Statics>::Bind(nullptr);
     rt->manager.SetStaticReferenceTable(nullptr, 0);
     FolderTest::TearDown();

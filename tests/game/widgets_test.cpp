@@ -1,0 +1,235 @@
+// The widgets: the menu list's cursor, scroll and disabled entries, the main
+// menu's list, the popups' keys inside the game frame, and the progress bar.
+
+#include <vector>
+
+#include "game/menu_lists.h"
+#include "text_names.h"
+#include "game_test_support.h"
+
+namespace game_test {
+namespace {
+
+constexpr int32_t kDisabled = static_cast<int32_t>(0x80000000u);
+
+class WidgetTest : public GameTest {
+ protected:
+  void List(std::vector<int32_t> items, int32_t rows, int32_t selection = 0) {
+    G().menuSelections->Set(1, selection);
+    cGame::setMenuList(1, items.data(), static_cast<int32_t>(items.size()), rows);
+  }
+  // One released key and the cursor's answer to it.
+  void Release(int32_t key) {
+    for (int32_t k = 0; k < CvLib::kGameKeyCount; ++k) S().keyStates->Set(k, 0);
+    S().keyStates->Set(key, -1);
+    cGame::handleMenuKeys();
+  }
+  std::vector<int32_t> Items() {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < G().menuCount; ++i) out.push_back(G().menuItems->Get(i));
+    return out;
+  }
+  struct Cursor {
+    int32_t selection, scroll;
+    bool operator==(const Cursor&) const = default;
+  };
+  Cursor Now() { return {G().menuSelection, G().menuScroll}; }
+};
+
+TEST_F(WidgetTest, TheCursorScrollsAndWrapsThroughEightEntriesInSevenRows) {
+  StartCanvas();
+  List({10, 11, 12, 13, 14, 15, 16, 17}, 7, 6);
+  EXPECT_EQ(Now(), (Cursor{6, 0}));
+  Release(CvLib::kKeyDown);
+  EXPECT_EQ(Now(), (Cursor{7, 1}));
+  EXPECT_EQ(G().forceRepaint, 1);
+  Release(CvLib::kKeyDigit0 + 8);
+  EXPECT_EQ(Now(), (Cursor{0, 0}));
+  Release(CvLib::kKeyUp);
+  EXPECT_EQ(Now(), (Cursor{7, 1}));
+  Release(CvLib::kKeyDigit0 + 2);
+  EXPECT_EQ(Now(), (Cursor{6, 1}));
+  // Other keys, and keys only pressed or held, leave it.
+  Release(CvLib::kKeyFire);
+  S().keyStates->Set(CvLib::kKeyFire, 0);
+  S().keyStates->Set(CvLib::kKeyDown, 1);
+  cGame::handleMenuKeys();
+  EXPECT_EQ(Now(), (Cursor{6, 1}));
+}
+
+TEST_F(WidgetTest, DisabledEntriesAreSkippedAndAListOfThemKeepsItsCursor) {
+  StartCanvas();
+  List({10, 11 | kDisabled, 12 | kDisabled, 13}, 4);
+  Release(CvLib::kKeyDown);
+  EXPECT_EQ(G().menuSelection, 3);
+  Release(CvLib::kKeyUp);
+  EXPECT_EQ(G().menuSelection, 0);
+  Release(CvLib::kKeyUp);
+  EXPECT_EQ(G().menuSelection, 3);
+  List({10 | kDisabled, 11 | kDisabled}, 4, 1);
+  Release(CvLib::kKeyDown);
+  EXPECT_EQ(G().menuCount, 2);
+  // An empty list neither moves nor divides.
+  List({}, 4);
+  Release(CvLib::kKeyDown);
+  EXPECT_EQ(Now(), (Cursor{0, 0}));
+}
+
+TEST_F(WidgetTest, RestoredAndShortenedSelectionsStayInTheList) {
+  List({10, 11, 12}, 2, 9);
+  EXPECT_EQ(Now(), (Cursor{0, 0}));
+  List({10, 11, 12, 13}, 2, 3);
+  EXPECT_EQ(Now(), (Cursor{3, 2}));
+  cGame::removeMenuItem(11, 1);
+  EXPECT_EQ(Items(), (std::vector<int32_t>{10, 12, 13}));
+  EXPECT_EQ(Now(), (Cursor{0, 0}));
+  cGame::removeMenuItem(12, 0);
+  EXPECT_EQ(Items(), (std::vector<int32_t>{10, 12 | kDisabled, 13}));
+  cGame::removeMenuItem(99, 1);
+  EXPECT_EQ(G().menuCount, 3);
+}
+
+TEST_F(WidgetTest, TheMainMenuListFollowsTheSavedGame) {
+  struct Case {
+    int32_t difficulty;
+    uint8_t missionZeroDone;
+    std::vector<int32_t> items;
+  };
+  const Case cases[] = {
+      {0, 0, {42, 41 | kDisabled, 48, 49, 51, 54}},
+      {1, 1, {70, 42, 41, 48, 49, 51, 54}},
+  };
+  for (const Case& c : cases) {
+    cGame::resetProgress();
+    G().difficulty = c.difficulty;
+    G().SaveRecord->Set(56, c.missionZeroDone);
+    cGame::openMenu();
+    EXPECT_EQ(Items(), c.items) << c.difficulty;
+    EXPECT_EQ(G().menuVisibleRows, 7);
+  }
+}
+
+// The popups as the frame keeps them: a state that asks a question, reads
+// the answer in the update after it closes, and records its messages.
+struct Seen {
+  int32_t frame, message, answered, choice;
+  bool operator==(const Seen&) const = default;
+};
+std::vector<Seen>* g_seen = nullptr;
+int32_t g_popupFrame = 0;
+
+MayThrow<void> Asking(cGame*, int32_t message) {
+  cGame_Statics* g = GameStatics("test");
+  g_seen->push_back({g_popupFrame, message, g->popupAnswered, g->popupChoice});
+  if (message == cGame::kMessageUpdate && g_popupFrame == 1) cGame::showQuestionPopup(kText_PressAnyKey, 0, true);
+  if (message == cGame::kMessageUpdate && g->popupAnswered) g->popupAnswered = 0;
+  return {};
+}
+
+class PopupTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    g_seen = &seen;
+    g_popupFrame = 0;
+    m_saved = cGame::ReplaceHandlerForTest(1, &Asking);
+    canvas = StartCanvas();
+    Done(CvLib::loadTextPack(NewString("/en"), kTextTable_Shared, kTextTable_FirstLoad));
+  }
+  void TearDown() override {
+    cGame::ReplaceHandlerForTest(1, m_saved);
+    g_seen = nullptr;
+    GameTest::TearDown();
+  }
+  // One frame with `key` pressed (1) or released (-1) this frame.
+  void FrameWith(int32_t key = -1, int8_t state = 0) {
+    ++g_popupFrame;
+    for (int32_t k = 0; k < CvLib::kGameKeyCount; ++k) S().pendingKeyStates->Set(k, 0);
+    S().keyStates->Set(0, 0);
+    if (key >= 0) {
+      // The states advance once: a pending 1 becomes pressed, and a held
+      // key whose release is pending becomes released.
+      S().keyStates->Set(key, state < 0 ? 2 : 0);
+      S().pendingKeyStates->Set(key, state < 0 ? -2 : 1);
+    }
+    Frame(canvas);
+  }
+
+  std::vector<Seen> seen;
+  cGame* canvas = nullptr;
+
+ private:
+  cGame::StateHandler m_saved = nullptr;
+};
+
+TEST_F(PopupTest, AQuestionTogglesOnReleaseAndItsAnswerReachesTheNextUpdate) {
+  FrameWith();  // enter, update opens the question
+  EXPECT_EQ(G().popupVisible, 1);
+  EXPECT_EQ(G().popupChoice, 0);
+  FrameWith(CvLib::kKeyUp, -1);
+  EXPECT_EQ(G().popupChoice, 1);
+  FrameWith(CvLib::kKeyDown, -1);
+  EXPECT_EQ(G().popupChoice, 0);
+  FrameWith(CvLib::kKeyFire, 1);  // pressed, not yet released: no answer
+  EXPECT_EQ(G().popupVisible, 1);
+  seen.clear();
+  FrameWith(CvLib::kKeyFire, -1);
+  EXPECT_EQ(G().popupVisible, 0);
+  // No forced paint this frame: only the update, which sees the answer.
+  EXPECT_EQ(seen, (std::vector<Seen>{{5, cGame::kMessageUpdate, 1, 0}}));
+  EXPECT_FALSE(CvLib::isKeyReleased(CvLib::kKeyFire));
+}
+
+TEST_F(PopupTest, TheRightSoftKeyCancelsOnlyWhereAllowedAndAResumeRestoresTheDefault) {
+  FrameWith();
+  FrameWith(CvLib::kKeyUp, -1);
+  EXPECT_EQ(G().popupChoice, 1);
+  S().resumed = 1;
+  FrameWith();
+  S().resumed = 0;
+  EXPECT_EQ(G().popupChoice, 0);
+  FrameWith(CvLib::kKeyRightSoft, -1);
+  EXPECT_EQ(G().popupVisible, 0);
+  EXPECT_EQ(G().popupChoice, 2);
+  cGame::showQuestionPopup(kText_PressAnyKey, 1, false);
+  FrameWith(CvLib::kKeyRightSoft, -1);
+  EXPECT_EQ(G().popupVisible, 1);
+  FrameWith(CvLib::kKeyDigit0 + 5, -1);
+  EXPECT_EQ(G().popupVisible, 0);
+  EXPECT_EQ(G().popupChoice, 1);
+}
+
+TEST_F(PopupTest, AMessageClosesOnTheAnswerKeysOnly) {
+  FrameWith();
+  cGame::showMessagePopup(kText_Loading);
+  for (int32_t k : {CvLib::kKeyUp, CvLib::kKeyRightSoft, CvLib::kKeyDigit0 + 1}) {
+    FrameWith(k, -1);
+    EXPECT_EQ(G().popupVisible, 1) << k;
+  }
+  FrameWith(CvLib::kKeyLeftSoft, -1);
+  EXPECT_EQ(G().popupVisible, 0);
+  EXPECT_EQ(G().popupAnswered, 0);  // the state read and cleared it
+}
+
+TEST_F(GameTest, TheProgressBarFillsItsFortyPixels) {
+  javax_microedition_lcdui_Image* image = javax_microedition_lcdui_Image::createImage_size(200, 30);
+  S().currentGraphics = NewGraphics(image);
+  struct Case {
+    int32_t value, max, greenColumns;
+  };
+  for (const Case& c : {Case{0, 10, 0}, Case{5, 10, 20}, Case{10, 10, 40}, Case{3, 0, 0}}) {
+    cGame::paintProgressBar(c.value, c.max);
+    IntArray* row = NewIntArray(200);
+    image->getRGB(row, 0, 200, 0, 19, 200, 1);  // a row inside the bar
+    int32_t green = 0;
+    for (int32_t x = 0; x < 200; ++x) green += (row->Get(x) & 0xFFFFFF) == 0x00FF00;
+    EXPECT_EQ(green, c.greenColumns - (c.greenColumns > 0 ? 1 : 0)) << c.value << "/" << c.max;
+    EXPECT_EQ(row->Get(140) & 0xFFFFFF, 0xFFFFFF);  // the outline's left side
+    EXPECT_EQ(row->Get(180) & 0xFFFFFF, 0xFFFFFF);  // and its right side
+    EXPECT_EQ(row->Get(179) & 0xFFFFFF, c.greenColumns == 40 ? 0x00FF00 : 0x000000);
+  }
+  S().currentGraphics = nullptr;
+}
+
+}  // namespace
+}  // namespace game_test
