@@ -24,6 +24,8 @@
 #include "game/constant_interfaces.h"
 #include "game/game_statics.h"
 
+class ASprite;
+
 class cGame : public CvLib, public IDefines, public IMenus {
  public:
   static constexpr int16_t kClassIndex = k_cGame;
@@ -92,6 +94,23 @@ class cGame : public CvLib, public IDefines, public IMenus {
 
   // ------------------------------------------------------------ screens
   static MayThrow<void> handleBootState(cGame* canvas, int32_t message);
+  static MayThrow<void> handleFirstLoadState(cGame* canvas, int32_t message);
+  static MayThrow<void> handleLoadingState(cGame* canvas, int32_t message);
+
+  // -------------------------------------------------- the staged loader
+  // What the loading screen shows behind its bar.
+  static constexpr int32_t kLoadingTitleBootPicture = 0;
+  static constexpr int32_t kLoadingTitleMission = 1;
+  static constexpr int32_t kLoadingTitleBarOnly = 2;
+  static constexpr int32_t kLoadingTitleTip = 3;
+  // One step of the running load; the last one sets loadingDone.
+  static MayThrow<void> loadStep();
+  // A sprite from the open pack's entry, its images built for each palette
+  // of the mask; null for an empty entry.
+  static MayThrow<ASprite*> loadSprite(int32_t entry, int32_t paletteMask, bool buildImages, bool dropSource);
+  static MayThrow<ASprite*> createSprite(int32_t entry, int32_t paletteMask, int32_t buildImages, int32_t dropSource);
+  // Image slot 0 from the image pack, unless it holds one already.
+  static MayThrow<void> loadBootPicture();
 
   // ------------------------------------------------------------ widgets
   // The menus' list: a copy of `count` text numbers in menuItems, the
@@ -125,6 +144,8 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static constexpr int32_t kLoadLevel = 1;
   static constexpr int32_t kLoadToMenus = 2;
   static constexpr int32_t kLoadReload = 3;
+  // The kind a loading state entered again without a new one runs: no steps.
+  static constexpr int32_t kLoadNone = 4;
   static void startLoading(int32_t kind);
   // 1 when the finished load was confirmed and its target state requested.
   static int32_t finishLoading();

@@ -42,9 +42,9 @@ constexpr LetterKey kLetterKeys[] = {{'U', '1'}, {'I', '2'}, {'O', '3'}, {'J', '
 cGame::StateHandler s_handlers[cGame::kStateTableSize] = {
     nullptr,                       // 0
     &cGame::handleBootState,       // 1
-    &HandleFirstLoadStandIn,      // 2
+    &cGame::handleFirstLoadState,  // 2
     &HandleSplashStandIn,         // 3
-    &HandleLoadingStandIn,        // 4
+    &cGame::handleLoadingState,    // 4
     nullptr,                       // 5
     &HandleMainMenuStandIn,       // 6
     &HandleBackToMainMenuStandIn, // 7 mission select

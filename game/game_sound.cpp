@@ -18,6 +18,8 @@ void StopGameSound() {}
 
 void StopChannelSounds() {}
 
+MayThrow<void> LoadGameSounds() { return {}; }
+
 void cGame::storeSoundSetting(bool on) {
   cGame_Statics* g = GameStatics("cGame::storeSoundSetting");
   if (g && g->SaveRecord) g->SaveRecord->Set(save_record::kSoundSetting, on ? 1 : 0);

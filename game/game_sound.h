@@ -12,3 +12,5 @@ MayThrow<void> PlayGameSound(int32_t sound, bool loop);
 void StopGameSound();
 // The channel engine's sounds stop.
 void StopChannelSounds();
+// The sound pack's sounds into memory.
+MayThrow<void> LoadGameSounds();

@@ -82,6 +82,14 @@
   VALUE(int32_t, missionIndex, 0)                                            \
   VALUE(uint8_t, checkpointPending, 0)                                       \
   VALUE(uint8_t, replayMode, 0)          /* a replayed mission saves no progress */\
+  VALUE(int32_t, firstLoadTextId, 0)     /* 0 none, 33 the first text, 66 the second */\
+  VALUE(int32_t, firstLoadTextLineHeight, 0)                                 \
+  VALUE(uint8_t, paletteVariant, 0)      /* the player's other palette */    \
+  VALUE(uint8_t, saveOnNextLevelLoad, 0)                                     \
+  VALUE(uint8_t, menuMusicPending, 0)    /* the main menu starts its music */\
+  REF(Object, tilesetSprite)             /* the level's tile-set ASprite */  \
+  REF(String, firstLoadText)                                                 \
+  REF(ShortArray, firstLoadTextLines)    /* its own copy of the line table */\
   REF(String, loadingTitle)                                                  \
   REF(ObjectArray, imageTable)           /* Image[2] */                      \
   REF(ObjectArray, spriteTable)          /* ASprite[17] */                   \

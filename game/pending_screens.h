@@ -10,10 +10,6 @@
 
 class cGame;
 
-// First load: after its 9.6 s of game time, the menus' load, then the splash.
-MayThrow<void> HandleFirstLoadStandIn(cGame* canvas, int32_t message);
-// Loading: the requested load, done at once; confirmed as the real one is.
-MayThrow<void> HandleLoadingStandIn(cGame* canvas, int32_t message);
 // Splash: straight on to the main menu.
 MayThrow<void> HandleSplashStandIn(cGame* canvas, int32_t message);
 // Main menu and play: the state stays.

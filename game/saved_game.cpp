@@ -49,6 +49,13 @@ std::string TakeCaught(java_lang_Throwable* e) {
   return what;
 }
 
+bool HoldsRecordOne(RecordStore* store) {
+  for (int32_t i = 0; i < store->getNumRecords(); ++i) {
+    if (store->RecordIdAt(i) == kRecordId) return true;
+  }
+  return false;
+}
+
 bool IsAllowedLanguage(int32_t index) {
   for (int32_t allowed : level_tables::kAllowedLanguages) {
     if (allowed == index) return true;
@@ -230,18 +237,29 @@ caught:
   return nullptr;
 }
 
+// The game keeps its record as record 1. A store that lacks it and would
+// give a new record another id (its ids used up to a higher one, or other
+// records only) is emptied first, so that the save becomes record 1 and the
+// next load finds it: otherwise no later save or load would ever reach it.
 MayThrow<bool> cGame::writeRecord(String* storeName, ByteArray* bytes) {
   RT_ENTRY();
-  enum : int32_t { S_open, S_set, S_add };
+  enum : int32_t { S_open, S_set, S_add, S_empty, S_reopen };
   CvLib_Statics* c = CvLibStatics("cGame::writeRecord");
   if (!c || !bytes) return false;
   java_lang_Throwable* e = nullptr;
   const int32_t length = bytes->ElementCount();
   RT_CALL_TRY(S_open, caught, CvLib::openRecordStore(storeName));
   if (!c->recordStore) return false;
-  if (c->recordStore->getNumRecords() >= 1) {
+  if (HoldsRecordOne(c->recordStore)) {
     RT_CALL_TRY(S_set, caught, c->recordStore->setRecord(kRecordId, bytes, 0, length));
   } else {
+    if (c->recordStore->getNextRecordID() != kRecordId) {
+      LogMessage("saved game store holds no record %d: it is emptied for the save", kRecordId);
+      c->recordStore = nullptr;
+      RT_CALL_TRY(S_empty, caught, RecordStore::deleteRecordStore(storeName));
+      RT_CALL_TRY(S_reopen, caught, CvLib::openRecordStore(storeName));
+      if (!c->recordStore) return false;
+    }
     int32_t id = 0;
     RT_ASSIGN_TRY(id, S_add, caught, c->recordStore->addRecord(bytes, 0, length));
     (void)id;

@@ -7,6 +7,10 @@
 #include "framework/asprite.h"
 #include "game/cgame.h"
 #include "game/interface_numbers.h"
+#include "game/save_record_layout.h"
+#include "runtime/local_roots.h"
+#include "runtime/new_object.h"
+#include "runtime/string_buffer.h"
 #include "string_constant_names.h"
 
 namespace ui = interface_numbers;
@@ -55,6 +59,19 @@ ASprite* SpriteAt(int32_t slot) {
 String* TextOrFallback(int32_t id) {
   String* text = CvLib::getString(id);
   return text ? text : LibraryStringConstant(kStr_Empty);
+}
+
+String* TextPackName() {
+  cGame_Statics* g = GameStatics("TextPackName");
+  const int32_t language = g && g->SaveRecord ? g->SaveRecord->Get(save_record::kLanguage) : 0;
+  StringBuffer* sb = New<StringBuffer>();
+  if (!sb) return nullptr;
+  LocalRoots<1> roots;
+  roots[0] = sb;
+  sb->_init_();
+  sb->append_String(LibraryStringConstant(kStr_TextPackPrefix));
+  sb->append_String(CvLib::getLanguageCode(language));
+  return sb->toString();
 }
 
 void cGame::drawText(int32_t fontSlot, int32_t palette, String* text, int32_t x, int32_t y, int32_t anchor) {

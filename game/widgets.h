@@ -11,3 +11,5 @@ class String;
 ASprite* SpriteAt(int32_t slot);
 // Text id of the loaded text pack, or the empty text when it has none.
 String* TextOrFallback(int32_t id);
+// The text pack of the saved game's language: "/" and its language code.
+String* TextPackName();

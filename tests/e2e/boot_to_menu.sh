@@ -4,13 +4,14 @@
 # the first start leaves a fresh 70-byte saved game.
 source "$(dirname "$0")/lib.bash"
 set +e
-timeout 60 "$game" --headless --trace --save-dir "$work/save" --max-frames 260 > "$work/log.txt" 2> "$work/err.txt"
+timeout 60 "$game" --headless --trace --save-dir "$work/save" --max-frames 280 > "$work/log.txt" 2> "$work/err.txt"
 code=$?
 set -e
 [ $code -eq 0 ] || fail "exit code $code: $(cat "$work/err.txt")"
-# The first load lasts 9601 ms of game time: 235 frames of 41 ms.
+# The first load lasts 9601 ms of game time: 235 frames of 41 ms; the
+# menus' load 25 frames, one step each.
 expect_in_order "$work/log.txt" startApp "state 1 -> 2 at frame 1" "state 2 -> 4 at frame 236" \
-  "state 4 -> 3 at frame 237" "state 3 -> 6 at frame 238" "runtime destroyed"
+  "state 4 -> 3 at frame 261" "state 3 -> 6 at frame 262" "runtime destroyed"
 [ "$(grep -c '^state ' "$work/log.txt")" -eq 4 ] || fail "other state changes: $(grep '^state ' "$work/log.txt")"
 python3 - "$work/save/rms_thornveil.db_1.db" <<'PY' || fail "the first start's saved game"
 import sys

@@ -215,18 +215,29 @@ TEST_F(GameTest, TheBootPreparesTheGameAndGoesToTheFirstLoad) {
   EXPECT_EQ(G().soundOn, 1);
 }
 
-TEST_F(GameTest, TheStandInsRunFromTheBootToTheMainMenu) {
+TEST_F(GameTest, TheFirstLoadAndTheMenusLoadLeadToTheMainMenu) {
   SetStateTrace(true);
   cGame* canvas = StartCanvas();
-  for (int32_t i = 0; i < 240; ++i) Frame(canvas);
+  for (int32_t i = 0; i < 270; ++i) Frame(canvas);
   // The first load ends once 9601 ms of game time have passed: at frame
-  // 236; the menus' load finishes at once and goes to the splash.
-  EXPECT_EQ(log.Take(), (Lines{"state 1 -> 2 at frame 1", "state 2 -> 4 at frame 236", "state 4 -> 3 at frame 237",
-                               "state 3 -> 6 at frame 238"}));
+  // 236. The menus' load runs one step a frame, skipping steps 22 and 23,
+  // and goes on behind the boot picture without a key: 25 frames.
+  Lines states;
+  for (const std::string& line : log.Take()) {
+    if (line.rfind("state ", 0) == 0) states.push_back(line);
+  }
+  EXPECT_EQ(states, (Lines{"state 1 -> 2 at frame 1", "state 2 -> 4 at frame 236", "state 4 -> 3 at frame 261",
+                           "state 3 -> 6 at frame 262"}));
   EXPECT_EQ(G().loadingToMenus, 1);
   EXPECT_EQ(G().loadingActive, 0);
-  EXPECT_EQ(G().nextLoadingKind, 4);
-  EXPECT_EQ(G().loadingTitleKind, 3);
+  EXPECT_EQ(G().loadingStep, 27);
+  EXPECT_EQ(G().nextLoadingKind, cGame::kLoadNone);
+  EXPECT_EQ(G().loadingTitleKind, cGame::kLoadingTitleTip);
+  // The shipped fonts are in place; the first load's pictures are gone.
+  EXPECT_NE(G().spriteTable->Get(2), nullptr);
+  EXPECT_NE(G().spriteTable->Get(3), nullptr);
+  EXPECT_EQ(G().spriteTable->Get(0), nullptr);
+  EXPECT_EQ(G().spriteTable->Get(1), nullptr);
 }
 
 TEST_F(GameTest, TheConstantInterfacesFollowTheScreen) {

@@ -198,3 +198,43 @@ TEST_F(SavedGameTest, TheNextSaveReplacesARefusedRecord) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// A store that would give a new record another id than 1 is emptied for
+// the save, so that the game's record is record 1 again and later loads and
+// saves reach it.
+TEST_F(SavedGameTest, ASaveMakesItsRecordRecordOneInAnyStore) {
+  struct Case {
+    const char* what;
+    ByteVector index;
+    bool refusedOnLoad;
+  };
+  const Case cases[] = {
+      {"ids used up to 5, no record", {0, 0, 0, 5, 0, 0, 0, 0}, false},
+      {"record 2 only", {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(Real(kRecordFile).c_str());
+    Put(Real(kStoreFile), c.index);
+    G().storedRecordRefused = 0;
+    G().replayMode = 0;
+    cGame::resetProgress();
+    Load();
+    EXPECT_EQ(G().storedRecordRefused, c.refusedOnLoad ? 1 : 0);
+    if (c.refusedOnLoad) Save();
+    log.Take();
+    EXPECT_EQ(FileBytes(kStoreFile), kIndexOfRecordOne);
+    EXPECT_EQ(StoredRecord(), RecordWith({{4, 1}, {9, 1}}));
+    // The next start reads it.
+    PutStoredRecord(RecordWith({{4, 1}, {9, 1}, {27, 3}}));
+    G().replayMode = 0;
+    Load();
+    EXPECT_EQ(G().currency, 3);
+  }
+}
+
+}  // namespace
+}  // namespace game_test
