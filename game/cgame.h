@@ -130,6 +130,11 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static void paintSoftKeys(javax_microedition_lcdui_Graphics* g);
   static void drawText(int32_t fontSlot, int32_t palette, String* text, int32_t x, int32_t y, int32_t anchor);
   static void paintProgressBar(int32_t value, int32_t max);
+  // The mission under the mission select's cursor; the pause screens'
+  // panel of money, stock, upgrades and collectibles; the dialogue box.
+  static void paintMissionPanel(javax_microedition_lcdui_Graphics* g);
+  static void paintPausePanel(javax_microedition_lcdui_Graphics* g);
+  static void paintDialogueBox();
   // Popups: one at a time, on top of the state until a key answers.
   static void showMessagePopup(int32_t textId);
   static void showMessagePopup_String(String* text);
@@ -158,6 +163,8 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static int32_t nextMissionNumber();
   static int32_t getContinueLevel();
   static bool isRewardMission();
+  // Whether mission m is offered: it sets no save byte, or its byte is set.
+  static bool IsMissionUnlocked(int32_t m);
 
   // ------------------------------------------- keys and hidden sequences
   static bool isDirectionKeyHeld(int32_t direction);

@@ -53,6 +53,11 @@
   REF(IntArray, menuItems)               /* int[20]: the open list */        \
   REF(String, popupText)                                                     \
   REF(String, popupWrappedText)          /* with its line breaks */          \
+  VALUE(int32_t, speechFirstLine, 0)                                         \
+  VALUE(int32_t, speechLineCount, 0)                                         \
+  VALUE(int32_t, dialogueSlide, 0)       /* the box's vertical offset, 8.8 */\
+  REF(String, speakerName)                                                   \
+  REF(String, speechText)                                                    \
   REF(ShortArray, speechLines)           /* short[100]: dialogue line starts */
 
 // ------------------------------------------------------------------- screens

@@ -64,3 +64,10 @@ bool cGame::isRewardMission() {
   cGame_Statics* g = GameStatics("cGame::isRewardMission");
   return g && g->missionIndex >= kFirstRewardMission && g->missionIndex <= kLastRewardMission;
 }
+
+bool cGame::IsMissionUnlocked(int32_t m) {
+  cGame_Statics* g = GameStatics("cGame::IsMissionUnlocked");
+  if (!g || m < 0 || m >= static_cast<int32_t>(std::size(mission_tables::kMissions))) return false;
+  const int32_t unlock = mission_tables::kMissions[m].unlockByte;
+  return unlock == mission_tables::kNoSaveByte || SaveByteSet(g, unlock);
+}

@@ -47,6 +47,7 @@ inline String* GameConstants(int32_t index) {
   static constexpr Named kNamed[] = {
       {kStr_Empty, ""},
       {kStr_TextEncoding, "UTF-8"},
+      {kStr_LineBreak, "\n"},
       {kStr_TextPackPrefix, "/"},
       {kStr_PackPartSeparator, "_"},
       {kStr_TrigPackName, "trig"},

@@ -198,6 +198,9 @@ TEST_F(GameUtilityTest, ProgressQuestionsOverTheSavedGame) {
     cGame::countVisibleMissions();
     EXPECT_EQ(G().menuCount, c.visibleMissions) << c.set.size();
   }
+  cGame::resetProgress();
+  G().SaveRecord->Set(56, 1);
+  for (int32_t m : {-1, 0, 1, 7, 8, 9}) EXPECT_EQ(cGame::IsMissionUnlocked(m), m == 0 || m == 7 || m == 8) << m;
   G().menuSelections->Set(5, 3);
   cGame::countVisibleMissions();
   EXPECT_EQ(G().missionCursor, 3);

@@ -233,3 +233,81 @@ TEST_F(GameTest, TheProgressBarFillsItsFortyPixels) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// The panels with the shipped fonts, as the menus' load leaves them: text
+// lands where the panel puts it, and only there.
+class PanelTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    StartCanvas();
+    G().imageTable = NewObjectArray(k_javax_microedition_lcdui_Image, 2);
+    G().spriteTable = NewObjectArray(k_ASprite, 17);
+    cGame::startLoading(cGame::kLoadMenus);
+    while (!G().loadingDone) Done(cGame::loadStep());
+    log.Take();
+    image = javax_microedition_lcdui_Image::createImage_size(320, 320);
+    S().currentGraphics = NewGraphics(image);
+    S().currentGraphics->setColor(0);
+    S().currentGraphics->fillRect(0, 0, 320, 320);
+  }
+  void TearDown() override {
+    S().currentGraphics = nullptr;
+    GameTest::TearDown();
+  }
+  // Lit pixels inside and outside the box (x0, y0)-(x1, y1).
+  std::pair<int32_t, int32_t> LitInAndOut(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    IntArray* all = NewIntArray(320 * 320);
+    image->getRGB(all, 0, 320, 0, 0, 320, 320);
+    int32_t in = 0, out = 0;
+    for (int32_t y = 0; y < 320; ++y) {
+      for (int32_t x = 0; x < 320; ++x) {
+        if ((all->Get(y * 320 + x) & 0xFFFFFF) == 0) continue;
+        (x >= x0 && x <= x1 && y >= y0 && y <= y1 ? in : out) += 1;
+      }
+    }
+    return {in, out};
+  }
+  javax_microedition_lcdui_Image* image = nullptr;
+};
+
+TEST_F(PanelTest, ThePausePanelShowsTheMoneyAtItsPlace) {
+  ASSERT_NE(G().spriteTable->Get(2), nullptr);
+  G().currency = 123;
+  G().weaponStock = NewIntArray(12);
+  cGame::paintPausePanel(S().currentGraphics);
+  EXPECT_EQ(G().displayedCurrency, 123);
+  // The number is centred on x 117 from y 91 down; weapon 5's count (0)
+  // on x 217 from y 175; weapon 8's is not shown while it is locked and 0.
+  IntArray* all = NewIntArray(320 * 320);
+  image->getRGB(all, 0, 320, 0, 0, 320, 320);
+  auto lit = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    int32_t n = 0;
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x) n += (all->Get(y * 320 + x) & 0xFFFFFF) != 0;
+    return n;
+  };
+  EXPECT_GT(lit(87, 91, 147, 115), 0);
+  EXPECT_GT(lit(202, 175, 232, 199), 0);
+  EXPECT_EQ(lit(190, 212, 245, 240), 0);
+  EXPECT_EQ(lit(0, 0, 80, 319), 0);
+  // Texts the shipped pack does not hold yet are logged and drawn empty.
+  for (const std::string& line : log.Take()) EXPECT_EQ(line.rfind("getString: no text ", 0), 0u) << line;
+}
+
+TEST_F(PanelTest, APopupsTextStaysInsideThePanelWidth) {
+  Done(CvLib::loadTextPack(NewString("/en"), kTextTable_Shared, kTextTable_FirstLoad));
+  cGame::showMessagePopup(kText_Tagline);
+  ASSERT_NE(G().popupWrappedText, nullptr);
+  cGame::paintPopup(S().currentGraphics);
+  // A message is wrapped to 238 px and centred on x 160.
+  const auto [in, out] = LitInAndOut(160 - 119, 0, 160 + 119, 319);
+  EXPECT_GT(in, 0);
+  EXPECT_EQ(out, 0);
+}
+
+}  // namespace
+}  // namespace game_test
