@@ -176,6 +176,7 @@ class GameTest : public stream_test::FolderTest {
   cGame* StartCanvas(int32_t w = 320, int32_t h = 320) {
     javax_microedition_lcdui_Image* screen = javax_microedition_lcdui_Image::createImage_size(w, h);
     rt->context.m_screenGraphics = NewGraphics(screen);
+    screenImage = screen;  // kept alive by the screen Graphics
     javax_microedition_lcdui_Display* display = javax_microedition_lcdui_Display::getDisplay(nullptr);
     cGame* canvas = New<cGame>();
     canvas->_init_(nullptr, display);
@@ -213,6 +214,7 @@ class GameTest : public stream_test::FolderTest {
   GameBlock& B() { return *m_block; }
 
   FakeHost host;
+  javax_microedition_lcdui_Image* screenImage = nullptr;
 
  private:
   std::unique_ptr<GameBlock> m_block;

@@ -82,3 +82,47 @@ TEST_F(GameTest, TheBarShowsTheStepsDone) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// The opening as the frames paint it: white until 3.2 s of game time, then
+// black pages; the shipped font is in place for the pages.
+TEST_F(GameTest, TheFirstLoadPaintsItsOpeningByGameTime) {
+  cGame* canvas = StartCanvas();
+  javax_microedition_lcdui_Image* image = screenImage;
+  auto corner = [&] {
+    IntArray* pixel = NewIntArray(1);
+    image->getRGB(pixel, 0, 1, 0, 0, 1, 1);
+    return pixel->Get(0) & 0xFFFFFF;
+  };
+  struct Check {
+    int32_t frame;
+    int32_t colour;
+    int32_t page;  // the page laid out
+  };
+  // A frame paints with the game time of the frames before it: frame 2
+  // enters the first load at 41 ms, frame 79 paints at 3198 ms, frame 80 at
+  // 3239 ms, and from frame 158 (6437 ms) the second page shows.
+  const Check checks[] = {{2, 0xFFFFFF, 0}, {79, 0xFFFFFF, 0}, {80, 0x000000, 33}, {157, 0x000000, 33},
+                          {158, 0x000000, 66}};
+  int32_t frame = 0;
+  for (const Check& c : checks) {
+    while (frame < c.frame) {
+      Frame(canvas);
+      ++frame;
+    }
+    EXPECT_EQ(G().gameState, cGame::kStateFirstLoad) << c.frame;
+    EXPECT_EQ(corner(), c.colour) << c.frame;
+    EXPECT_EQ(G().firstLoadTextId, c.page) << c.frame;
+  }
+  EXPECT_NE(G().spriteTable->Get(2), nullptr);
+  // What the shipped archive does not hold yet is logged, nothing else.
+  for (const std::string& line : log.Take()) {
+    const bool missing = line.rfind("getString: no text ", 0) == 0 || line.rfind("pack ", 0) == 0;
+    EXPECT_TRUE(missing) << line;
+  }
+}
+
+}  // namespace
+}  // namespace game_test
