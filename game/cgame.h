@@ -77,6 +77,8 @@ class cGame : public CvLib, public IDefines, public IMenus {
   void keyReleased(int32_t keyCode) override;
   // Slot 14: frameTimeMs = 41, then one game frame.
   MayThrow<void> updateFrame() override;
+  // Slot 15: CvLib's set-up once, then the promotion module's, every call.
+  MayThrow<void> initialize() override;
 
   MayThrow<void> runFrame();
   // The current state's handler gets `message`; a state without one: nothing.

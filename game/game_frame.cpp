@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "game/cgame.h"
+#include "game/corv_thorn.h"
 #include "game/pending_screens.h"
 #include "game/promotion.h"
 #include "game/tile_view.h"
@@ -113,6 +114,16 @@ int32_t cGame::TranslateLetterKey(int32_t keyCode) {
 void cGame::keyPressed(int32_t keyCode) { CvLib::keyPressed(TranslateLetterKey(keyCode)); }
 
 void cGame::keyReleased(int32_t keyCode) { CvLib::keyReleased(TranslateLetterKey(keyCode)); }
+
+MayThrow<void> cGame::initialize() {
+  RT_ENTRY();
+  enum : int32_t { S_base };
+  RT_CALL(S_base, CvLib::initialize(), kThrown);
+  CorvThorn_Statics* m = BoundStatics<CorvThorn_Statics>::Peek();
+  CvLib_Statics* c = CvLibStatics("cGame::initialize");
+  if (c) InitPromotion(m ? m->midletInstance : nullptr, this, c->screenWidth, c->screenHeight);
+  return {};
+}
 
 MayThrow<void> cGame::updateFrame() {
   RT_ENTRY();

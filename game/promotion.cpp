@@ -12,6 +12,15 @@ const PromotionModule* s_module = nullptr;
 
 void SetPromotionModule(const PromotionModule* module) { s_module = module; }
 
+void InitPromotion(javax_microedition_midlet_MIDlet* midlet, cGame* canvas, int32_t width, int32_t height) {
+  if (s_module && s_module->init) s_module->init(midlet, canvas, width, height, false);
+}
+
+MayThrow<void> LoadPromotionBanner() {
+  if (!s_module || !s_module->loadBanner) return {};
+  return s_module->loadBanner();
+}
+
 bool PromotionAvailable() { return s_module && s_module->isAvailable && s_module->isAvailable(); }
 
 // Without the module there is nothing to show: back to the main menu, as

@@ -9,6 +9,7 @@
 #include "game/cgame.h"
 #include "game/interface_numbers.h"
 #include "game/level_tables.h"
+#include "game/promotion.h"
 #include "game/save_record_layout.h"
 #include "game/game_sound.h"
 #include "game/widgets.h"
@@ -92,6 +93,9 @@ MayThrow<void> MenusStep(cGame_Statics* g, int32_t step) {
       break;
     case 5:
       RT_CALL(S_picture, cGame::loadBootPicture(), kThrown);
+      break;
+    case 6:
+      RT_CALL(S_picture, LoadPromotionBanner(), kThrown);
       break;
     case 7:
       RT_CALL(S_ui, Open(kStr_UiPackName), kThrown);
