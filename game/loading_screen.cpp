@@ -73,12 +73,14 @@ void PaintBar(cGame_Statics* g, Graphics* gr, int32_t w, int32_t h) {
   gr->fillRect(w / 2 - 79, h - 11, t, 4);
 }
 
-void PaintTitle(cGame_Statics* g, CvLib_Statics* c, Graphics* gr, int32_t w, int32_t h) {
+void PaintTitle(cGame_Statics* g, Graphics* gr, int32_t w, int32_t h) {
   if (g->loadingClearsScreen) {
     gr->setColor(0);
     gr->fillRect(0, 0, w, h);
   }
-  if (ASprite* sprite = SpriteAt(ui::kInterfaceSprite)) sprite->paintFrame(gr, kLoadingPanelFrame, w / 2, h / 2 + 10, 0);
+  if (ASprite* sprite = SpriteAt(ui::kInterfaceSprite)) {
+    sprite->paintFrame(gr, kLoadingPanelFrame, w / 2, h / 2 + 10, 0);
+  }
   ASprite* large = SpriteAt(ui::kTextFont);
   ASprite* small = SpriteAt(ui::kSmallFont);
   if (large && g->loadingTitleKind != cGame::kLoadingTitleTip) {
@@ -95,7 +97,6 @@ void PaintTitle(cGame_Statics* g, CvLib_Statics* c, Graphics* gr, int32_t w, int
     gr->setColor(0);
     gr->fillRect(0, h - 20, w, 20);
   }
-  (void)c;
 }
 
 void Paint(cGame_Statics* g, CvLib_Statics* c) {
@@ -104,9 +105,10 @@ void Paint(cGame_Statics* g, CvLib_Statics* c) {
   const int32_t w = c->screenWidth, h = c->screenHeight;
   gr->setClip(0, 0, w, h);
   if (g->loadingTitleKind != cGame::kLoadingTitleBootPicture) {
-    PaintTitle(g, c, gr, w, h);
+    PaintTitle(g, gr, w, h);
   } else if (g->imageTable) {
-    if (auto* picture = static_cast<Image*>(g->imageTable->Get(kBootPictureSlot))) gr->drawImage(picture, 0, 0, kAnchorTopLeft);
+    auto* picture = static_cast<Image*>(g->imageTable->Get(kBootPictureSlot));
+    if (picture) gr->drawImage(picture, 0, 0, kAnchorTopLeft);
   }
   if (!g->loadingDone) PaintBar(g, gr, w, h);
 }

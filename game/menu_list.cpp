@@ -190,7 +190,8 @@ MayThrow<void> cGame::paintMenuList(Graphics* gr, int32_t y) {
       g->bannerBlinkCounter = 0;
       g->bannerVisible = !g->bannerVisible;
     }
-    auto* image = g->imageTable ? static_cast<javax_microedition_lcdui_Image*>(g->imageTable->Get(kBannerImage)) : nullptr;
+    Object* bannerImage = g->imageTable ? g->imageTable->Get(kBannerImage) : nullptr;
+    auto* image = static_cast<javax_microedition_lcdui_Image*>(bannerImage);
     if (g->bannerVisible && image) gr->drawImage(image, bannerX, bannerY, kAnchorLeftCentre);
   }
   return {};

@@ -58,7 +58,9 @@ MayThrow<void> Open(int32_t name) { return CvLib::openPack(LibraryStringConstant
 
 MayThrow<void> MenusStep(cGame_Statics* g, int32_t step) {
   RT_ENTRY();
-  enum : int32_t { S_fonts, S_small, S_text, S_map, S_close, S_picture, S_ui, S_sprite, S_interface };
+  enum : int32_t {
+    S_fonts, S_small, S_text, S_map, S_close, S_sounds, S_picture, S_banner, S_ui, S_sprite, S_interface, S_closeUi
+  };
   ASprite* sprite = nullptr;
   switch (step) {
     case 1:
@@ -89,13 +91,13 @@ MayThrow<void> MenusStep(cGame_Statics* g, int32_t step) {
     }
     case 4:
       RT_CALL(S_close, CvLib::closePack(), kThrown);
-      RT_CALL(S_close, LoadGameSounds(), kThrown);
+      RT_CALL(S_sounds, LoadGameSounds(), kThrown);
       break;
     case 5:
       RT_CALL(S_picture, cGame::loadBootPicture(), kThrown);
       break;
     case 6:
-      RT_CALL(S_picture, LoadPromotionBanner(), kThrown);
+      RT_CALL(S_banner, LoadPromotionBanner(), kThrown);
       break;
     case 7:
       RT_CALL(S_ui, Open(kStr_UiPackName), kThrown);
@@ -107,7 +109,7 @@ MayThrow<void> MenusStep(cGame_Statics* g, int32_t step) {
       break;
     case 20:
     case 21:
-      RT_CALL(S_close, CvLib::closePack(), kThrown);
+      RT_CALL(S_closeUi, CvLib::closePack(), kThrown);
       if (step == 21) g->loadingStep = kMenusLastSkip;
       break;
     default:
