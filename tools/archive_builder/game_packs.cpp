@@ -119,15 +119,11 @@ bool CheckSpriteEntry(const PackEntryView& entry, size_t e, const std::string& l
   return false;
 }
 
-// tileCounts (when given) receives the tiles each sprite can draw as a tile
-// set: its frames, or its modules when it has none.
 void CheckSpritePack(const std::vector<PackEntryView>& entries, const std::string& label, const std::string& where,
-                     Diagnostics* diagnostics, std::vector<int32_t>* tileCounts) {
+                     Diagnostics* diagnostics) {
   for (size_t e = 0; e < entries.size(); ++e) {
     sprite_format::SpriteLayout layout;
-    if (entries[e].size != 0 && CheckSpriteEntry(entries[e], e, label, where, diagnostics, &layout) && tileCounts) {
-      tileCounts->push_back(static_cast<int32_t>(layout.frames.empty() ? layout.modules.size() : layout.frames.size()));
-    }
+    if (entries[e].size != 0) CheckSpriteEntry(entries[e], e, label, where, diagnostics, &layout);
   }
 }
 
@@ -186,18 +182,10 @@ void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
   if (ReadGamePack(index, archive, fonts, separator, true, where, diagnostics, claimed, &entries)) {
     CheckFontPack(entries, EscapeUnits(fonts), where, diagnostics);
   }
-  std::vector<int32_t> tileCounts;
   for (int32_t name : {kStr_UiPackName, kStr_TileSetPackName, kStr_CharacterPackName, kStr_LevelSpritePackName}) {
     entries.clear();
     if (ReadGamePack(index, archive, constant(name), separator, false, where, diagnostics, claimed, &entries)) {
-      CheckSpritePack(entries, EscapeUnits(constant(name)), where, diagnostics,
-                      name == kStr_TileSetPackName ? &tileCounts : nullptr);
-    }
-  }
-  for (int32_t level = kStr_LevelPack0; level <= kStr_LevelPack8; ++level) {
-    entries.clear();
-    if (ReadGamePack(index, archive, constant(level), separator, false, where, diagnostics, claimed, &entries)) {
-      CheckLevelTileMap(entries, tileCounts, EscapeUnits(constant(level)), where, diagnostics);
+      CheckSpritePack(entries, EscapeUnits(constant(name)), where, diagnostics);
     }
   }
   for (int32_t i = 0; i < CvLib::kLanguageCount; ++i) {
@@ -207,6 +195,20 @@ void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
     if (ReadGamePack(index, archive, name, separator, i == 0, where, diagnostics, claimed,
                      &entries)) {
       CheckTextPack(entries, EscapeUnits(name), where, diagnostics);
+    }
+  }
+
+  // The levels' tile maps, against what the tile sets can draw.
+  entries.clear();
+  std::vector<int32_t> tileCounts;
+  if (ReadGamePack(index, archive, constant(kStr_TileSetPackName), separator, false, where, diagnostics, claimed,
+                   &entries)) {
+    tileCounts = TileSetTileCounts(entries);
+  }
+  for (int32_t level = kStr_LevelPack0; level <= kStr_LevelPack8; ++level) {
+    entries.clear();
+    if (ReadGamePack(index, archive, constant(level), separator, false, where, diagnostics, claimed, &entries)) {
+      CheckLevelTileMap(entries, tileCounts, EscapeUnits(constant(level)), where, diagnostics);
     }
   }
 }

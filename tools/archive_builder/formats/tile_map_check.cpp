@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/sprite_data_reader.h"
 #include "tools/archive_builder/formats/tile_map_source.h"
 
 namespace {
@@ -16,6 +17,18 @@ std::vector<uint8_t> Payload(const std::vector<PackEntryView>& entries, size_t e
 }
 
 }  // namespace
+
+std::vector<int32_t> TileSetTileCounts(const std::vector<PackEntryView>& entries) {
+  std::vector<int32_t> counts;
+  for (const PackEntryView& entry : entries) {
+    sprite_format::SpriteLayout layout;
+    std::string problem;
+    if (entry.size > 1 && sprite_format::ReadSpriteData(entry.data + 1, entry.size - 1, 0, &layout, &problem)) {
+      counts.push_back(static_cast<int32_t>(layout.frames.empty() ? layout.modules.size() : layout.frames.size()));
+    }
+  }
+  return counts;
+}
 
 void CheckLevelTileMap(const std::vector<PackEntryView>& entries, const std::vector<int32_t>& tileCounts,
                        const std::string& label, const std::string& where, Diagnostics* diagnostics) {
