@@ -147,6 +147,12 @@ void CvLibPlayer::initTileMap(int32_t viewW, int32_t viewH, int32_t tileW, int32
   s->layerImages = NewObjectArray(k_ObjectArray, layers);
   s->layerGraphics = NewObjectArray(k_ObjectArray, layers);
   s->layerTilesets = NewObjectArray(k_ASprite, layers);
+  // Drawing divides by the tile size: without the view there is no map.
+  if (!s->tileMapView || !s->tileLayers || !s->layerMaps || !s->layerImages || !s->layerGraphics ||
+      !s->layerTilesets) {
+    LogError("CvLibPlayer::initTileMap: no room for the tile map");
+    return;
+  }
   s->tileMapReady = 1;
   for (int32_t layer = 0; layer < layers; ++layer) allocLayer(layer, true);
 }
