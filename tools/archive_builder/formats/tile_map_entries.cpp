@@ -17,11 +17,20 @@ bool WriteTileMapPackEntry(const PackEntryContext& context, PackEntryData* data)
   std::filesystem::path path;
   std::vector<uint8_t> bytes;
   if (!ReadPackEntrySource(context, 0, &path, &bytes)) return false;
-  TileMapBuild build;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!BuildTileMap(text, arguments[0], context.contentDir, &build, context.diagnostics)) return false;
+  // A level pack takes several pieces of one map: it is built (and its
+  // faults reported) once.
+  static std::string lastSource;
+  static bool lastOk = false;
+  static TileMapBuild lastBuild;
+  std::string source = path.string() + '\n' + std::string(bytes.begin(), bytes.end());
+  if (source != lastSource) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    lastOk = BuildTileMap(text, arguments[0], context.contentDir, &lastBuild, context.diagnostics);
+    lastSource = std::move(source);
+  }
+  if (!lastOk) return false;
   data->empty = false;
   data->type = 0;
-  data->payload = TileMapPieceBytes(build, piece);
+  data->payload = TileMapPieceBytes(lastBuild, piece);
   return true;
 }
