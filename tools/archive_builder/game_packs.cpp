@@ -6,6 +6,7 @@
 #include "framework/sprite_data_reader.h"
 #include "string_constant_names.h"
 #include "tools/archive_builder/content_text.h"
+#include "tools/archive_builder/formats/tile_map_check.h"
 #include "tools/archive_builder/pack_layout.h"
 #include "tools/archive_builder/serialized_array_source.h"
 #include "tools/archive_builder/text_table_writer.h"
@@ -194,6 +195,20 @@ void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
     if (ReadGamePack(index, archive, name, separator, i == 0, where, diagnostics, claimed,
                      &entries)) {
       CheckTextPack(entries, EscapeUnits(name), where, diagnostics);
+    }
+  }
+
+  // The levels' tile maps, against what the tile sets can draw.
+  entries.clear();
+  std::vector<int32_t> tileCounts;
+  if (ReadGamePack(index, archive, constant(kStr_TileSetPackName), separator, false, where, diagnostics, claimed,
+                   &entries)) {
+    tileCounts = TileSetTileCounts(entries);
+  }
+  for (int32_t level = kStr_LevelPack0; level <= kStr_LevelPack8; ++level) {
+    entries.clear();
+    if (ReadGamePack(index, archive, constant(level), separator, false, where, diagnostics, claimed, &entries)) {
+      CheckLevelTileMap(entries, tileCounts, EscapeUnits(constant(level)), where, diagnostics);
     }
   }
 }
