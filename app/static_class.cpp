@@ -94,11 +94,13 @@ void BindStatics(StaticClass* block) {
 // The static initialisers of the classes that have one, in the fixed order.
 void RunStaticInitialisers() {
   java_lang_SystemClass::StaticInit();
+  CvLibPathFinding::StaticInit();
   java_lang_Boolean::StaticInit();
   java_lang_Runtime::StaticInit();
   CvLib::StaticInit();
   ASprite::StaticInit();
   CvLibPlayer::StaticInit();
+  CvLibConfiguration::StaticInit();
 }
 
 bool InitStaticClass(StaticClass* block) {
