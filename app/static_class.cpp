@@ -94,6 +94,7 @@ void BindStatics(StaticClass* block) {
 // The static initialisers of the classes that have one, in the fixed order.
 void RunStaticInitialisers() {
   java_lang_SystemClass::StaticInit();
+  CvLibPathFinding::StaticInit();
   java_lang_Boolean::StaticInit();
   java_lang_Runtime::StaticInit();
   CvLib::StaticInit();
@@ -105,6 +106,8 @@ void RunStaticInitialisers() {
   IDefines::StaticInit();
   // The pause panel's place follows CvLib's screen size.
   IMenus::StaticInit();
+
+  CvLibConfiguration::StaticInit();
 }
 
 bool InitStaticClass(StaticClass* block) {

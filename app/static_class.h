@@ -12,6 +12,8 @@
 #include "classlib/javax_microedition_lcdui/font.h"
 #include "framework/asprite.h"
 #include "framework/cvlib.h"
+#include "framework/cvlib_configuration.h"
+#include "framework/cvlib_path_finding.h"
 #include "framework/cvlib_player.h"
 #include "game/constant_interfaces.h"
 #include "game/corv_thorn.h"
@@ -32,6 +34,8 @@ class ObjectArray;
   X(javax_microedition_lcdui_Display_Statics)   \
   X(javax_microedition_lcdui_Font_Statics)      \
   X(CvLib_Statics)                              \
+  X(CvLibPathFinding_Statics)                   \
+  X(CvLibConfiguration_Statics)                 \
   X(ASprite_Statics)                            \
   X(CvLibPlayer_Statics)                        \
   X(IArcadeAmmo_Statics)                        \

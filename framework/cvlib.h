@@ -299,6 +299,18 @@ class CvLib : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void setBlendOption(int32_t bit);
   static bool hasEffects();
   static bool effectTest(int32_t type, int32_t value);
+
+  // ------------------------------------------------------ stream decompressor
+  // Decodes outSize bytes of the raw LZMA stream in input (no properties
+  // header: lc, lp and pb come as arguments) into a new lzmaOutput, which it
+  // answers. Null, logged and with nothing written, when the properties are
+  // out of range, outSize is negative, input is null, probCapacity holds
+  // fewer than two bytes per probability, or the heap has no room; null too
+  // when a match reaches before the output's start, lzmaOutput then holding
+  // the bytes decoded before it. Past the end of the input it reads 0xFF and
+  // sets lzmaEnd; there is no end-of-stream test. Nothing calls it.
+  static ByteArray* lzmaDecode(int32_t probCapacity, int32_t lc, int32_t lp, int32_t pb, ByteArray* input,
+                               int32_t outSize);
 };
 
 // ------------------------------------------------------------------ statics
@@ -366,12 +378,24 @@ class CvLib : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   VALUE(int32_t, pendingEffects, 0)                                         \
   VALUE(int32_t, activeEffects, 0)
 
+// The decompressor's state as its last run left it.
+#define CVL_CVLIB_LZMA_STATICS(REF, VALUE)                                  \
+  REF(ByteArray, lzmaInput)                                                 \
+  VALUE(int32_t, lzmaInputLength, 0)                                        \
+  VALUE(int32_t, lzmaInputPosition, 0)                                      \
+  VALUE(uint8_t, lzmaEnd, 0)                                                \
+  VALUE(int64_t, lzmaRange, 0)                                              \
+  VALUE(int64_t, lzmaCode, 0)                                               \
+  REF(ByteArray, lzmaOutput)                                                \
+  REF(ShortArray, lzmaProbs)
+
 #define CVL_CVLIB_STATICS(REF, VALUE)    \
   CVL_CVLIB_CANVAS_STATICS(REF, VALUE)   \
   CVL_CVLIB_KEY_STATICS(REF, VALUE)      \
   CVL_CVLIB_MATH_STATICS(REF, VALUE)     \
   CVL_CVLIB_PACK_STATICS(REF, VALUE)     \
-  CVL_CVLIB_DRAWING_STATICS(REF, VALUE)
+  CVL_CVLIB_DRAWING_STATICS(REF, VALUE)  \
+  CVL_CVLIB_LZMA_STATICS(REF, VALUE)
 CVL_DEFINE_CLASS_STATICS(CvLib_Statics, CVL_CVLIB_STATICS)
 
 // The bound statics; null (logged with `who`) before the program binds them.

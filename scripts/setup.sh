@@ -7,7 +7,7 @@ packages=(
   libsdl1.2-dev libsdl-mixer1.2-dev libpng-dev zlib1g-dev
   timgm6mb-soundfont  # the General MIDI instruments the mixer plays MIDI with
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libgc-dev
-  xvfb x11-apps
+  xvfb x11-apps xdotool  # xdotool: real key presses and clicks on the virtual X screen
 )
 
 missing=()
