@@ -17,6 +17,7 @@ namespace {
 
 constexpr int64_t kDay = 86400000;
 constexpr int32_t kHour = 3600000;
+constexpr int32_t kMinute = 60000;
 
 struct Fields {
   int64_t year;
@@ -137,6 +138,7 @@ TEST_F(CalendarTest, DaylightRulesAgreeWithLocaltimeSecondBySecondAtEachChange) 
     const char* tz;
     int32_t raw;
     Rule start, end;
+    int32_t savings = kHour;
   } const cases[] = {
       // Second Sunday of March and first of November: on or after the 8th and the 1st.
       {"EST5EDT,M3.2.0,M11.1.0", -5 * kHour, {2, 8, -1, 2 * kHour}, {10, 1, -1, 2 * kHour}},
@@ -150,12 +152,17 @@ TEST_F(CalendarTest, DaylightRulesAgreeWithLocaltimeSecondBySecondAtEachChange) 
       {"XST3XDT,J60/2,J300/2", -3 * kHour, {2, 1, 0, 2 * kHour}, {9, 27, 0, 2 * kHour}},
       // Last Sunday of February, which in 2015 is the 22nd: March 1 is a Sunday.
       {"YST3YDT,M2.5.0,M10.5.0", -3 * kHour, {1, -1, 1, 2 * kHour}, {9, -1, 1, 2 * kHour}},
+      // Half an hour of daylight saving, southern.
+      {"LHST-10:30LHDT-11,M10.1.0,M4.1.0", 10 * kHour + 30 * kMinute, {9, 1, 1, 2 * kHour},
+       {3, 1, 1, 2 * kHour}, 30 * kMinute},
+      // An end at 00:30 daylight time, which is 23:30 standard time the day before.
+      {"WST3WDT,M3.2.0,M10.1.0/0:30", -3 * kHour, {2, 8, -1, 2 * kHour}, {9, 1, 1, 30 * kMinute}},
   };
   // The C library works such rules out for 1970 and later only.
   const int64_t yearStarts[] = {0, 946684800, 1420070400, 1672531200, 1704067200, 4102444800};  // 1970 2000 2015 2023 2024 2100
   for (const Case& k : cases) {
     UseSystemZone(k.tz);
-    Zone* zone = RuleZone(k.raw, u"Z", k.start, k.end);
+    Zone* zone = RuleZone(k.raw, u"Z", k.start, k.end, k.savings);
     ASSERT_NE(zone, nullptr) << k.tz;
     Calendar* c = NewCalendar(zone);
     Calendar* back = NewCalendar(zone);
@@ -163,7 +170,7 @@ TEST_F(CalendarTest, DaylightRulesAgreeWithLocaltimeSecondBySecondAtEachChange) 
       const tm local = Local(s);
       Done(c->setTimeInMillis(s * 1000));
       EXPECT_EQ(Read(c), FromTm(local)) << k.tz << " at " << s;
-      EXPECT_EQ(c->dstOffset, local.tm_isdst ? kHour : 0) << k.tz << " at " << s;
+      EXPECT_EQ(c->dstOffset, local.tm_isdst ? k.savings : 0) << k.tz << " at " << s;
       return local.tm_isdst;
     };
     int changes = 0;
@@ -190,6 +197,45 @@ TEST_F(CalendarTest, DaylightRulesAgreeWithLocaltimeSecondBySecondAtEachChange) 
       }
     }
     EXPECT_EQ(changes, 2 * static_cast<int>(std::size(yearStarts))) << k.tz << ": two changes in each year";
+  }
+}
+
+TEST_F(CalendarTest, FixedZonesAgreeWithLocaltimeBeforeAndAfter1970) {
+  struct Case {
+    const char* tz;
+    int32_t raw;
+  } const cases[] = {{"IST-5:30", 5 * kHour + 30 * kMinute},
+                     {"NST3:30", -(3 * kHour + 30 * kMinute)},
+                     {"XST12", -12 * kHour},
+                     {"YST-14", 14 * kHour}};
+  // Local midnights of 1 January, 29 February and 1 March (UTC seconds as if
+  // the zone were UTC), either side of 1970 and of the century years.
+  const int64_t localMidnights[] = {
+      -2208988800, -2203891200, -2077747200, -126230400, -58060800,  -57974400,  -31536000, 0,
+      68169600,    946684800,   951782400,   951868800,  1704067200, 4102444800, 4107542400,
+  };
+  for (const Case& k : cases) {
+    UseSystemZone(k.tz);
+    Zone* zone = FixedZone(k.raw, u"F");
+    Calendar* c = NewCalendar(zone);
+    Calendar* back = NewCalendar(zone);
+    int mismatches = 0;
+    auto agrees = [&](int64_t s) {
+      const tm local = Local(s);
+      Done(c->setTimeInMillis(s * 1000));
+      if (Read(c) == FromTm(local) && c->dstOffset == 0 && TimeOfFields(back, FromTm(local), 0) == s * 1000) {
+        return;
+      }
+      ADD_FAILURE() << k.tz << " at " << s << " s: " << Read(c) << ", the C library: " << FromTm(local);
+      ++mismatches;
+    };
+    for (int64_t midnight : localMidnights) {
+      const int64_t s = midnight - k.raw / 1000;
+      agrees(s - 1);
+      agrees(s);
+    }
+    // About a week and an hour apart, from 1900 to 2100.
+    for (int64_t s = -2208988800; s < 4102444800 && mismatches < 5; s += 7 * 86400 + 3607) agrees(s);
   }
 }
 
@@ -287,6 +333,16 @@ TEST_F(CalendarTest, OneSharedCalendarOnTheWallClockAndZonesChangedOnIt) {
   Done(shared->setTimeInMillis(1000));
   EXPECT_EQ(Value(shared->getTime()), date) << "one date, set to the time";
   EXPECT_EQ(date->getTime(), 1000);
+
+  // getInstance(zone) puts the zone in first: fields a set left stale are
+  // read in the new zone, where setTimeZone reads them in the old one.
+  Done(shared->set(Calendar::HOUR_OF_DAY, 12));
+  EXPECT_EQ(Value(Calendar::getInstance(east)), shared);
+  EXPECT_EQ(Value(shared->getTimeInMillis()), 12 * kHour + 1000 - (5 * kHour + 30 * kMinute));
+  EXPECT_EQ(Value(Calendar::getInstance(nullptr)), nullptr);
+  EXPECT_EQ(Describe(Caught()), Thrown(k_java_lang_NullPointerException, ""));
+  EXPECT_EQ(shared->getTimeZone(), east);
+  Done(shared->setTimeInMillis(1000));
 
   Calendar* other = NewCalendar(shared->getTimeZone());
   Done(other->setTimeInMillis(1000));
