@@ -8,6 +8,9 @@
 #include "classlib/java_lang/runtime.h"
 #include "classlib/java_lang/string_decoder.h"
 #include "classlib/java_lang/system.h"
+#include "classlib/java_util/calendar.h"
+#include "classlib/java_util/calendar_impl.h"
+#include "classlib/java_util/time_zone.h"
 #include "classlib/javax_microedition_lcdui/display.h"
 #include "classlib/javax_microedition_lcdui/font.h"
 #include "framework/asprite.h"
@@ -31,6 +34,9 @@ class ObjectArray;
   X(java_lang_Character_Statics)                \
   X(java_lang_Runtime_Statics)                  \
   X(java_lang_StringDecoder_Statics)            \
+  X(java_util_Calendar_Statics)                 \
+  X(java_util_CalendarImpl_Statics)             \
+  X(java_util_TimeZone_Statics)                 \
   X(javax_microedition_lcdui_Display_Statics)   \
   X(javax_microedition_lcdui_Font_Statics)      \
   X(CvLib_Statics)                              \
