@@ -99,6 +99,8 @@ void RunStaticInitialisers() {
   CvLib::StaticInit();
   ASprite::StaticInit();
   CvLibPlayer::StaticInit();
+  VexoConfig::StaticInit();
+  Vexo::StaticInit();
 }
 
 bool InitStaticClass(StaticClass* block) {
