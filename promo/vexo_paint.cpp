@@ -69,17 +69,28 @@ void PaintMessageBand(Vexo_Statics* s, Graphics* g) {
   g->drawString(s->callerText, s->halfWidth, s->halfHeight, kHCenter | kBaseline);
 }
 
+bool IsGenericPage(int32_t page) { return page == 0 || page == 1 || page == 2 || page == 7; }
+
+// The generic page's picture margin u: a quarter of what the picture and two
+// lines leave.
+int32_t GenericMargin(Vexo_Statics* s) {
+  int32_t t = HeightOf(PageImage(s, s->currentPage));
+  return std::max(0, std::max(0, s->moduleHeight - t - 2 * s->lineHeight) / 4);
+}
+
+// The middle of the band below the generic page's picture, where its title
+// and the highlight box on it go.
+int32_t GenericTitleY(Vexo_Statics* s, VexoConfig_Statics* c) {
+  int32_t u = GenericMargin(s);
+  int32_t top = u / 2 + HeightOf(PageImage(s, s->currentPage)) + (c->softKeyImages ? 0 : u);
+  int32_t bottom = s->moduleHeight - 2 - (c->softKeyImages ? HeightOf(Interface(s, Vexo::kImageSoftKeyLeft)) : 0);
+  return (top + bottom) / 2;
+}
+
 // Pages 0, 1, 2 and 7: the picture above, the title centred in what is left.
 void PaintGenericPage(Vexo_Statics* s, VexoConfig_Statics* c, Graphics* g) {
-  Image* image = PageImage(s, s->currentPage);
-  int32_t t = HeightOf(image);
-  int32_t u = std::max(0, std::max(0, s->moduleHeight - t - 2 * s->lineHeight) / 4);
-  Vexo::drawImageAnchored(g, image, s->halfWidth, u / 2, kHCenter | kTop);
-  int32_t top = u / 2 + t + (c->softKeyImages ? 0 : u);
-  int32_t bottom = s->moduleHeight - 2 - (c->softKeyImages ? HeightOf(Interface(s, Vexo::kImageSoftKeyLeft)) : 0);
-  // The highlight box sits on the title.
-  s->middleY = (top + bottom) / 2;
-  Vexo::drawTextNumber(s->titleText, g, s->halfWidth, s->middleY, kCentre);
+  Vexo::drawImageAnchored(g, PageImage(s, s->currentPage), s->halfWidth, GenericMargin(s) / 2, kHCenter | kTop);
+  Vexo::drawTextNumber(s->titleText, g, s->halfWidth, GenericTitleY(s, c), kCentre);
 }
 
 void PaintPage3(Vexo_Statics* s, Graphics* g) {
@@ -253,6 +264,9 @@ void Vexo::layoutHighlight() {
   s->highlightWidth = s->widestLine + glyphWidth(' ') / 2;
   s->highlightX = s->halfWidth - s->highlightWidth / 2;
   int32_t page = s->currentPage;
+  VexoConfig_Statics* c = VexoConfigStatics("Vexo::layoutHighlight");
+  // The generic pages' middle line is their title's, below the picture.
+  if (c && IsGenericPage(page)) s->middleY = GenericTitleY(s, c);
   int32_t line = page == 3 || page == 6 ? s->lowerLineY : s->middleY;
   s->highlightY = line - s->highlightHeight / 2;
   if (page == 8 && s->page8Flag) s->highlightY = s->moduleHeight * 80 / 100;

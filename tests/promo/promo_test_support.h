@@ -240,6 +240,7 @@ class PromoTest : public stream_test::FolderTest {
     at += Vexo_Statics::kReferenceCount;
     m_slots[at++] = &m_midlet;
     m_slots[at++] = &m_canvas;
+    for (Object*& kept : m_kept) m_slots[at++] = &kept;
     rt->manager.SetStaticReferenceTable(m_slots, at);
     BoundStatics<FontStatics>::Bind(&m_font);
     BoundStatics<VexoConfig_Statics>::Bind(&m_config);
@@ -288,6 +289,14 @@ class PromoTest : public stream_test::FolderTest {
     SetProperty(u"Page-Text", u"ab ab\\nba");
   }
 
+  // Keeps an object the test holds in its fields, where the collector does
+  // not look, alive for the test.
+  template <class T>
+  T* Keep(T* object) {
+    if (m_keptCount < kKept) m_kept[m_keptCount++] = object;
+    return object;
+  }
+
   Vexo_Statics& S() { return m_vexo; }
   VexoConfig_Statics& C() { return m_config; }
 
@@ -299,7 +308,10 @@ class PromoTest : public stream_test::FolderTest {
   Vexo_Statics m_vexo{};
   Object* m_midlet = nullptr;
   Object* m_canvas = nullptr;
-  Object** m_slots[FontStatics::kReferenceCount + Vexo_Statics::kReferenceCount + 2] = {};
+  static constexpr int32_t kKept = 4;
+  Object* m_kept[kKept] = {};
+  int32_t m_keptCount = 0;
+  Object** m_slots[FontStatics::kReferenceCount + Vexo_Statics::kReferenceCount + 2 + kKept] = {};
 };
 
 // ------------------------------------------------- the pack of most tests

@@ -33,8 +33,8 @@ class ScreenTest : public PromoTest {
     Init();
     Visit();
     log.Take();
-    image = Image::createImage_size(64, 64);
-    g = image->getGraphics();
+    image = Keep(Image::createImage_size(64, 64));
+    g = Keep(image->getGraphics());
   }
   void TearDown() override {
     s_opened = nullptr;
