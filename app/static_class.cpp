@@ -106,8 +106,9 @@ void RunStaticInitialisers() {
   IDefines::StaticInit();
   // The pause panel's place follows CvLib's screen size.
   IMenus::StaticInit();
-
   CvLibConfiguration::StaticInit();
+  VexoConfig::StaticInit();
+  Vexo::StaticInit();
 }
 
 bool InitStaticClass(StaticClass* block) {

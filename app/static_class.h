@@ -21,6 +21,9 @@
 #include "game/constant_interfaces.h"
 #include "game/corv_thorn.h"
 #include "game/game_statics.h"
+
+#include "promo/vexo.h"
+#include "promo/vexo_config.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/class_registry.h"
 #include "runtime/runtime_context.h"
@@ -48,6 +51,8 @@ class ObjectArray;
   X(cGame_Statics)                              \
   X(IDefines_Statics)                           \
   X(IMenus_Statics)                             \
+  X(VexoConfig_Statics)                         \
+  X(Vexo_Statics)                               \
   X(CorvThorn_Statics)
 
 #define CVL_STATICS_MEMBER(S) S m_##S;
