@@ -306,7 +306,7 @@ TEST_F(BuilderContent, OutputsAreRewrittenOnlyWhenTheyChange) {
   EXPECT_EQ(fs::last_write_time(archive), past);
   EXPECT_EQ(fs::last_write_time(header), past);
 
-  Replace("constants.txt", "\"Press any key\"", "\"Press a key\"");
+  Replace("constants.txt", "\"Press FIRE to begin\"", "\"Press FIRE\"");
   ASSERT_TRUE(Build()) << m_diagnostics.Text();
   headers.clear();
   ASSERT_TRUE(BuildNameHeaders(m_dir, &headers, &m_diagnostics)) << m_diagnostics.Text();

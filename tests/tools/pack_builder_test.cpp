@@ -14,6 +14,7 @@
 #include "classlib/archive_index.h"
 #include "tools/archive_builder/archive_builder.h"
 #include "tools/archive_builder/archive_validator.h"
+#include "tools/archive_builder/archive_writer.h"
 #include "tools/archive_builder/name_headers.h"
 #include "tools/archive_builder/pack_layout.h"
 #include "tools/archive_builder/pack_manifest.h"
@@ -342,6 +343,43 @@ TEST_F(PackContent, ValidatorRefusesDamagedPacks) {
   EXPECT_NE(ValidateChanged(u"trig", 2, 0x00).find("pack \"trig\": part count below 1"), std::string::npos);
   Bytes en = Entry(u"en");
   EXPECT_NE(ValidateChanged(u"en", en.size() - 1, 0xE2).find("is not valid UTF-8"), std::string::npos);
+  // The last text is level 8's first (entry 10, number 238); DEL is valid
+  // UTF-8 but no glyph of the fonts.
+  EXPECT_NE(ValidateChanged(u"en", en.size() - 1, 0x7F).find(
+                "text pack \"/en\" entry 10 text 238: the fonts hold no U+007F"),
+            std::string::npos);
+}
+
+// The shared table one text short: every level text would be read one
+// number early.
+TEST_F(PackContent, ValidatorRefusesASharedTableOfAnotherLength) {
+  const Bytes en = Entry(u"en");
+  std::vector<PackEntryView> views = Entries(en);
+  std::vector<PackEntryData> entries(views.size());
+  for (size_t e = 0; e < views.size(); ++e) {
+    if (views[e].size == 0) continue;
+    std::vector<std::u16string> texts;
+    std::string problem;
+    ASSERT_TRUE(DecodeTextTable(views[e].data + 1, views[e].size - 1, &texts, &problem)) << problem;
+    if (e == 1) texts.pop_back();
+    entries[e].empty = false;
+    EncodeTextTable(texts, &entries[e].payload);
+  }
+  std::vector<std::vector<uint8_t>> parts;
+  std::string problem;
+  ASSERT_TRUE(LayOutPack(entries, {0}, &parts, &problem)) << problem;
+  std::vector<ArchiveInput> inputs;
+  for (const ArchiveEntry& e : m_index.entries()) {
+    Bytes data = e.name == u"en" ? parts[0] : Entry(e.name.c_str());
+    inputs.push_back({e.name, data, "test"});
+  }
+  Bytes archive;
+  Diagnostics d;
+  ASSERT_TRUE(WriteArchive(inputs, &archive, &d)) << d.Text();
+  ValidateArchive(archive.data(), archive.size(), "data.bar", &d);
+  EXPECT_EQ(d.Text(),
+            "data.bar: error: text pack \"/en\" entry 1: the shared table holds 237 texts, not 238 (level texts number "
+            "from 238)\n");
 }
 
 TEST(PackNameHeaders, MadeFromTheContentManifests) {
@@ -351,7 +389,7 @@ TEST(PackNameHeaders, MadeFromTheContentManifests) {
   EXPECT_NE(headers[kPackEntryNamesHeaderName].find("constexpr int32_t kEntry_Trig_Cosines = 0;"),
             std::string::npos);
   EXPECT_NE(headers[kTextNamesHeaderName].find("constexpr int32_t kTextTable_Shared = 1;"), std::string::npos);
-  EXPECT_NE(headers[kTextNamesHeaderName].find("constexpr int32_t kText_Yes = 0;  // \"Yes\""),
+  EXPECT_NE(headers[kTextNamesHeaderName].find("constexpr int32_t kText_SoftSelect = 0;  // \"Select\""),
             std::string::npos);
 }
 

@@ -91,8 +91,50 @@ void CheckTrigPack(const std::vector<PackEntryView>& entries, const std::string&
   }
 }
 
-void CheckTextPack(const std::vector<PackEntryView>& entries, const std::string& label,
-                   const std::string& where, Diagnostics* diagnostics) {
+// Level texts are numbered from this (dialogue and choice numbers are taken
+// modulo 1000 and moved past the shared table), so the shared table holds
+// exactly this many texts.
+constexpr size_t kSharedTextCount = 238;
+
+// The characters a font's character map holds (its serialized short[]: B,
+// B first pairs, then per bucket of more: bucket, count, pairs).
+std::vector<bool> MappedCharacters(const ArrayValue& map) {
+  std::vector<bool> held(0x10000, false);
+  const std::vector<int32_t>& v = map.values;
+  const size_t buckets = static_cast<size_t>(v[0]);
+  for (size_t b = 0; b < buckets; ++b) {
+    // An empty bucket is written as the pair (0, fallback).
+    const int32_t unit = v[1 + 2 * b];
+    if (unit != 0) held[static_cast<uint16_t>(unit)] = true;
+  }
+  for (size_t at = 1 + 2 * buckets; at + 1 < v.size();) {
+    const size_t count = static_cast<size_t>(v[at + 1]);
+    at += 2;
+    for (size_t i = 0; i < count && at + 1 < v.size(); ++i, at += 2) held[static_cast<uint16_t>(v[at])] = true;
+  }
+  return held;
+}
+
+// The first unit of `text` the fonts would draw as the fallback glyph, or -1.
+// Control units, the unit after a palette or icon escape and a backslash
+// with its formatting letter are read by the text layout, not drawn.
+int32_t UnmappedUnit(const std::u16string& text, const std::vector<bool>& held) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == 1 || c == 2) {
+      ++i;
+    } else if (c == u'\\' && i + 1 < text.size() &&
+               (text[i + 1] == u'_' || text[i + 1] == u'^' || (text[i + 1] >= u'0' && text[i + 1] <= u'9'))) {
+      ++i;
+    } else if (c >= 0x20 && !held[c]) {
+      return c;
+    }
+  }
+  return -1;
+}
+
+void CheckTextPack(const std::vector<PackEntryView>& entries, const std::vector<bool>* held,
+                   const std::string& label, const std::string& where, Diagnostics* diagnostics) {
   // The first load joins entry 1 (the shared texts) with entry 0.
   for (size_t e : {size_t{0}, size_t{1}}) {
     if (e >= entries.size() || entries[e].size == 0) {
@@ -105,6 +147,17 @@ void CheckTextPack(const std::vector<PackEntryView>& entries, const std::string&
     std::string problem;
     if (!DecodeTextTable(entries[e].data + 1, entries[e].size - 1, &texts, &problem)) {
       diagnostics->Error(where, "text pack \"%s\" entry %zu: %s", label.c_str(), e, problem.c_str());
+      continue;
+    }
+    if (e == 1 && texts.size() != kSharedTextCount) {
+      diagnostics->Error(where, "text pack \"%s\" entry 1: the shared table holds %zu texts, not %zu (level texts number from %zu)",
+                         label.c_str(), texts.size(), kSharedTextCount, kSharedTextCount);
+    }
+    for (size_t t = 0; held && t < texts.size(); ++t) {
+      const int32_t unit = UnmappedUnit(texts[t], *held);
+      if (unit < 0) continue;
+      diagnostics->Error(where, "text pack \"%s\" entry %zu text %zu: the fonts hold no U+%04X",
+                         label.c_str(), e, (e == 1 ? 0 : kSharedTextCount) + t, static_cast<unsigned>(unit));
     }
   }
 }
@@ -130,7 +183,7 @@ void CheckSpritePack(const std::vector<PackEntryView>& entries, const std::strin
 // entries 1 and 2 fonts: frame 0 holds the three metric modules; the first
 // load selects palettes 0-2 of entry 2.
 void CheckFontPack(const std::vector<PackEntryView>& entries, const std::string& label, const std::string& where,
-                   Diagnostics* diagnostics) {
+                   Diagnostics* diagnostics, std::vector<bool>* held) {
   if (entries.size() < 3) {
     diagnostics->Error(where, "pack \"%s\": the loaders read entries 0, 1 and 2", label.c_str());
     return;
@@ -143,6 +196,8 @@ void CheckFontPack(const std::vector<PackEntryView>& entries, const std::string&
              1 + 2 * static_cast<size_t>(map.values[0]) > map.values.size()) {
     diagnostics->Error(where, "pack \"%s\" entry 0: the character map must be a short[] of B >= 1 and B pairs, not %s",
                        label.c_str(), DescribeArray(map).c_str());
+  } else {
+    *held = MappedCharacters(map);
   }
   for (size_t e : {size_t{1}, size_t{2}}) {
     sprite_format::SpriteLayout font;
@@ -178,8 +233,10 @@ void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
   }
   std::u16string fonts = constant(kStr_FontPackName);
   entries.clear();
+  // Every text is checked against the fonts' map once it is known.
+  std::vector<bool> held;
   if (ReadGamePack(index, archive, fonts, separator, true, where, diagnostics, claimed, &entries)) {
-    CheckFontPack(entries, EscapeUnits(fonts), where, diagnostics);
+    CheckFontPack(entries, EscapeUnits(fonts), where, diagnostics, &held);
   }
   for (int32_t name : {kStr_UiPackName, kStr_TileSetPackName, kStr_CharacterPackName, kStr_LevelSpritePackName}) {
     entries.clear();
@@ -193,7 +250,7 @@ void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
     // The game starts in language 0; the others are there when translated.
     if (ReadGamePack(index, archive, name, separator, i == 0, where, diagnostics, claimed,
                      &entries)) {
-      CheckTextPack(entries, EscapeUnits(name), where, diagnostics);
+      CheckTextPack(entries, held.empty() ? nullptr : &held, EscapeUnits(name), where, diagnostics);
     }
   }
 }
