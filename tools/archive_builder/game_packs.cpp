@@ -1,6 +1,7 @@
 #include "tools/archive_builder/game_packs.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "framework/cvlib.h"
 #include "framework/sprite_data_reader.h"
@@ -213,6 +214,39 @@ void CheckFontPack(const std::vector<PackEntryView>& entries, const std::string&
   }
 }
 
+// The image pack: each entry a PNG the game's decoder takes (8-bit RGB,
+// palette or RGBA); entry 0 is drawn at the top left as the whole screen.
+void CheckImagePack(const std::vector<PackEntryView>& entries, const std::string& label, const std::string& where,
+                    Diagnostics* diagnostics) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (entries.empty() || entries[0].size == 0) {
+    diagnostics->Error(where, "pack \"%s\": entry 0 must hold the menus' background", label.c_str());
+  }
+  for (size_t e = 0; e < entries.size(); ++e) {
+    if (entries[e].size == 0) continue;
+    const uint8_t* png = entries[e].data + 1;
+    const size_t size = static_cast<size_t>(entries[e].size) - 1;
+    if (size < 29 || std::memcmp(png, kSignature, 8) != 0 || std::memcmp(png + 12, "IHDR", 4) != 0) {
+      diagnostics->Error(where, "pack \"%s\" entry %zu: not a PNG image", label.c_str(), e);
+      continue;
+    }
+    auto be32 = [&](size_t at) {
+      return static_cast<uint32_t>(png[at]) << 24 | static_cast<uint32_t>(png[at + 1]) << 16 |
+             static_cast<uint32_t>(png[at + 2]) << 8 | png[at + 3];
+    };
+    const uint32_t width = be32(16), height = be32(20);
+    const uint8_t depth = png[24], colourType = png[25];
+    if (depth != 8 || (colourType != 2 && colourType != 3 && colourType != 6)) {
+      diagnostics->Error(where, "pack \"%s\" entry %zu: PNG of bit depth %u and colour type %u; the game reads 8-bit RGB, palette or RGBA",
+                         label.c_str(), e, depth, colourType);
+    }
+    if (e == 0 && (width != 320 || height != 320)) {
+      diagnostics->Error(where, "pack \"%s\" entry 0: the background is %ux%u, not the screen's 320x320",
+                         label.c_str(), width, height);
+    }
+  }
+}
+
 }  // namespace
 
 int32_t ExactCosine(int32_t i) {
@@ -237,6 +271,11 @@ void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
   std::vector<bool> held;
   if (ReadGamePack(index, archive, fonts, separator, true, where, diagnostics, claimed, &entries)) {
     CheckFontPack(entries, EscapeUnits(fonts), where, diagnostics, &held);
+  }
+  entries.clear();
+  std::u16string images = constant(kStr_ImagePackName);
+  if (ReadGamePack(index, archive, images, separator, false, where, diagnostics, claimed, &entries)) {
+    CheckImagePack(entries, EscapeUnits(images), where, diagnostics);
   }
   for (int32_t name : {kStr_UiPackName, kStr_TileSetPackName, kStr_CharacterPackName, kStr_LevelSpritePackName}) {
     entries.clear();
