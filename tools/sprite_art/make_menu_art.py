@@ -474,8 +474,9 @@ def make_studio():
     left = -tw // 2
     def ring(angle):
         return [("ring%d" % angle, -34, 0), ("hole", -28, 6)]
-    for angle in range(45, 361, 45):
-        doc.module_lines.append("module %-14s fillarc %s 68 68 90 %d" % ("ring%d" % angle, argb("red2"), angle))
+    # The renderer fills whole quadrants of an arc, from 0 degrees (+x) on.
+    for angle in range(90, 361, 90):
+        doc.module_lines.append("module %-14s fillarc %s 68 68 0 %d" % ("ring%d" % angle, argb("red2"), angle))
     doc.module_lines.append("module %-14s fillarc %s 56 56 0 360" % ("hole", argb("white")))
     height = 68 + 8 + 14
     frames = []
@@ -484,13 +485,13 @@ def make_studio():
     full = ring(360) + [(crow, -25, 16)] + [(m, left + lx, 76) for m, lx in letters]
     frames.append(doc.frame("full", full, "the whole picture; the first load centres by its height",
                             bounds=(left, 0, tw, height)))
-    for angle in range(45, 361, 45):
+    for angle in range(90, 361, 90):
         doc.frame("closing%d" % angle, ring(angle), None, bounds=(left, 0, tw, height))
     doc.frame("crowIn", ring(360) + [(crow, -25, 16)], None, bounds=(left, 0, tw, height))
     for n in range(1, len(letters) + 1):
         doc.frame("spelling%d" % n, ring(360) + [(crow, -25, 16)] + [(m, left + lx, 76) for m, lx in letters[:n]],
                   None, bounds=(left, 0, tw, height))
-    steps = [("closing%d" % a, 3) for a in range(45, 361, 45)] + [("crowIn", 6)]
+    steps = [("closing%d" % a, 5) for a in range(90, 361, 90)] + [("crowIn", 6)]
     steps += [("spelling%d" % n, 2) for n in range(1, len(letters) + 1)] + [("full", 60)]
     doc.animation("opening", steps, "the ring closes, the crow lands, the name is spelled; then it holds")
     s.write(os.path.join(SPRITES, "studio.png"))
