@@ -349,10 +349,30 @@ TEST_F(PackContent, ValidatorRefusesDamagedPacks) {
                 "pack \"images\" entry 0: the background is 321x320, not the screen's 320x320"),
             std::string::npos);
   EXPECT_NE(ValidateChanged(u"images", 15 + 25, 4).find(
-                "pack \"images\" entry 0: PNG of bit depth 8 and colour type 4; the game reads 8-bit RGB, palette or RGBA"),
+                "pack \"images\" entry 0: PNG of bit depth 8 and colour type 4; the game reads 8-bit RGB, "
+                "palette or RGBA"),
             std::string::npos);
   EXPECT_NE(ValidateChanged(u"images", 15 + 1, 'Q').find("pack \"images\" entry 0: not a PNG image"),
             std::string::npos);
+  // A level shell from 34 (N 6, P 1, first, seven offsets): the layer size
+  // from 35, the map's 360 bytes, entry 2 empty, 128 attribute bytes, then
+  // the player's record from 530 (its N at 538, its e0 at 540).
+  EXPECT_NE(ValidateChanged(u"level0", 35, 21).find("pack \"level0\" entry 1: 360 tile bytes for a layer of 21 x 18"),
+            std::string::npos);
+  EXPECT_NE(ValidateChanged(u"level0", 538, 9).find(
+                "pack \"level0\" entry 4: the spawn record at byte 0 runs past the entry's end"),
+            std::string::npos);
+  EXPECT_NE(ValidateChanged(u"level8", 540, 1).find(
+                "pack \"level8\" entry 4: 0 controlled players (type 5 with e0 ending in 0); a level holds one"),
+            std::string::npos);
+  // The mappings: N 8, P 1, first, nine offsets (entry 1's from byte 10),
+  // then eight type bytes from 42 and no pairs. Entry 1 moved to start at 42
+  // leaves entry 0 empty and gives entry 1 a stray byte.
+  EXPECT_EQ(Entry(u"modmap0").size(), 42u + 8u);
+  const std::string mappings = ValidateChanged(u"modmap0", 10, 42);
+  EXPECT_NE(mappings.find("pack \"modmap0\" entry 0: empty"), std::string::npos) << mappings;
+  EXPECT_NE(mappings.find("pack \"modmap0\" entry 1: 1 bytes are not whole 4-byte pairs"), std::string::npos)
+      << mappings;
   // The last text is level 8's first (entry 10, number 238); DEL is valid
   // UTF-8 but no glyph of the fonts.
   EXPECT_NE(ValidateChanged(u"en", en.size() - 1, 0x7F).find(

@@ -151,7 +151,9 @@ void CheckTextPack(const std::vector<PackEntryView>& entries, const std::vector<
       continue;
     }
     if (e == 1 && texts.size() != kSharedTextCount) {
-      diagnostics->Error(where, "text pack \"%s\" entry 1: the shared table holds %zu texts, not %zu (level texts number from %zu)",
+      diagnostics->Error(where,
+                         "text pack \"%s\" entry 1: the shared table holds %zu texts, not %zu (level texts "
+                         "number from %zu)",
                          label.c_str(), texts.size(), kSharedTextCount, kSharedTextCount);
     }
     for (size_t t = 0; held && t < texts.size(); ++t) {
@@ -237,12 +239,88 @@ void CheckImagePack(const std::vector<PackEntryView>& entries, const std::string
     const uint32_t width = be32(16), height = be32(20);
     const uint8_t depth = png[24], colourType = png[25];
     if (depth != 8 || (colourType != 2 && colourType != 3 && colourType != 6)) {
-      diagnostics->Error(where, "pack \"%s\" entry %zu: PNG of bit depth %u and colour type %u; the game reads 8-bit RGB, palette or RGBA",
+      diagnostics->Error(where,
+                         "pack \"%s\" entry %zu: PNG of bit depth %u and colour type %u; the game reads 8-bit "
+                         "RGB, palette or RGBA",
                          label.c_str(), e, depth, colourType);
     }
     if (e == 0 && (width != 320 || height != 320)) {
       diagnostics->Error(where, "pack \"%s\" entry 0: the background is %ux%u, not the screen's 320x320",
                          label.c_str(), width, height);
+    }
+  }
+}
+
+// A level pack as the staged level load reads it: the layer size (width and
+// height in tiles, 16-bit little-endian) and a map of exactly that many tile
+// bytes, the tile attributes, spawn records that run to the end of their
+// entry and hold the one controlled player, and a cinematic pack.
+void CheckLevelPack(const std::vector<PackEntryView>& entries, const std::string& label, const std::string& where,
+                    Diagnostics* diagnostics) {
+  constexpr size_t kSize = 0, kMap = 1, kAttributes = 3, kSpawns = 4, kCinematics = 5;
+  if (entries.size() <= kCinematics) {
+    diagnostics->Error(where, "pack \"%s\": the level load reads entries 0 to 5", label.c_str());
+    return;
+  }
+  // An entry's bytes after its type byte; empty for an empty entry.
+  auto bytes = [&](size_t e) {
+    const PackEntryView& v = entries[e];
+    return v.size == 0 ? std::vector<uint8_t>{} : std::vector<uint8_t>(v.data + 1, v.data + v.size);
+  };
+  auto u16 = [](const std::vector<uint8_t>& b, size_t at) { return static_cast<int32_t>(b[at] | b[at + 1] << 8); };
+  for (size_t e : {kSize, kMap, kAttributes, kSpawns, kCinematics}) {
+    if (entries[e].size < 2) {
+      diagnostics->Error(where, "pack \"%s\" entry %zu: the level load reads it, it is empty", label.c_str(), e);
+    }
+  }
+  const std::vector<uint8_t> size = bytes(kSize);
+  const std::vector<uint8_t> map = bytes(kMap);
+  if (size.size() >= 4) {
+    const int32_t w = static_cast<int16_t>(u16(size, 0)), h = static_cast<int16_t>(u16(size, 2));
+    if (w < 1 || h < 1) {
+      diagnostics->Error(where, "pack \"%s\" entry 0: a layer of %d x %d tiles", label.c_str(), w, h);
+    } else if (map.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
+      diagnostics->Error(where, "pack \"%s\" entry 1: %zu tile bytes for a layer of %d x %d", label.c_str(),
+                         map.size(), w, h);
+    }
+  } else if (!size.empty()) {
+    diagnostics->Error(where, "pack \"%s\" entry 0: the layer size needs 4 bytes, not %zu", label.c_str(), size.size());
+  }
+  const std::vector<uint8_t> spawns = bytes(kSpawns);
+  int32_t players = 0;
+  size_t at = 0;
+  while (at + 10 <= spawns.size()) {
+    const int32_t type = u16(spawns, at), count = u16(spawns, at + 8);
+    const size_t end = at + 2 * (5 + static_cast<size_t>(count));
+    if (end > spawns.size()) break;
+    if (type == 5 && count >= 8 && u16(spawns, at + 10) % 10 == 0) ++players;
+    at = end;
+  }
+  if (at != spawns.size()) {
+    diagnostics->Error(where, "pack \"%s\" entry 4: the spawn record at byte %zu runs past the entry's end",
+                       label.c_str(), at);
+  } else if (players != 1 && !spawns.empty()) {
+    diagnostics->Error(where,
+                       "pack \"%s\" entry 4: %d controlled players (type 5 with e0 ending in 0); a level holds one",
+                       label.c_str(), players);
+  }
+}
+
+// The module mappings the level load applies to the player's sprite set:
+// entries 0 to 7, each a run of 4-byte (module, replacement) pairs.
+void CheckMappingPack(const std::vector<PackEntryView>& entries, const std::string& label, const std::string& where,
+                      Diagnostics* diagnostics) {
+  constexpr size_t kApplied = 8;
+  if (entries.size() < kApplied) {
+    diagnostics->Error(where, "pack \"%s\": the level load applies entries 0 to %zu", label.c_str(), kApplied - 1);
+  }
+  for (size_t e = 0; e < entries.size() && e < kApplied; ++e) {
+    if (entries[e].size == 0) {
+      diagnostics->Error(where, "pack \"%s\" entry %zu: empty; a mapping without pairs is a type byte alone",
+                         label.c_str(), e);
+    } else if ((entries[e].size - 1) % 4 != 0) {
+      diagnostics->Error(where, "pack \"%s\" entry %zu: %zu bytes are not whole 4-byte pairs", label.c_str(), e,
+                         entries[e].size - 1);
     }
   }
 }
@@ -281,6 +359,18 @@ void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
     entries.clear();
     if (ReadGamePack(index, archive, constant(name), separator, false, where, diagnostics, claimed, &entries)) {
       CheckSpritePack(entries, EscapeUnits(constant(name)), where, diagnostics);
+    }
+  }
+  entries.clear();
+  // Only the first mapping pack is ever opened.
+  std::u16string mappings = constant(kStr_ModuleMapPack0);
+  if (ReadGamePack(index, archive, mappings, separator, true, where, diagnostics, claimed, &entries)) {
+    CheckMappingPack(entries, EscapeUnits(mappings), where, diagnostics);
+  }
+  for (int32_t level = kStr_LevelPack0; level <= kStr_LevelPack8; ++level) {
+    entries.clear();
+    if (ReadGamePack(index, archive, constant(level), separator, true, where, diagnostics, claimed, &entries)) {
+      CheckLevelPack(entries, EscapeUnits(constant(level)), where, diagnostics);
     }
   }
   for (int32_t i = 0; i < CvLib::kLanguageCount; ++i) {

@@ -1,6 +1,7 @@
 #include "tools/archive_builder/pack_entry_kinds.h"
 
 #include "tools/archive_builder/content_text.h"
+#include "tools/archive_builder/formats/byte_list_entries.h"
 #include "tools/archive_builder/formats/sprite_entries.h"
 #include "tools/archive_builder/serialized_array_source.h"
 #include "tools/archive_builder/source_words.h"
@@ -49,6 +50,7 @@ constexpr PackEntryKind kKinds[] = {
     {"empty", WriteEmpty},
     {"sprite", WriteSpritePackEntry},
     {"charmap", WriteCharMapPackEntry},
+    {"bytes", WriteByteListPackEntry},
 };
 
 }  // namespace
