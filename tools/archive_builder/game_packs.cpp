@@ -182,6 +182,47 @@ void CheckSpritePack(const std::vector<PackEntryView>& entries, const std::strin
   }
 }
 
+// Sprites whose frame and animation numbers the screens hard-wire: the entry
+// must hold a sprite with at least that many of each.
+struct NamedSprite {
+  int32_t pack;  // string constant of the pack's name
+  size_t entry;
+  size_t frames;
+  size_t animations;
+  const char* use;
+};
+constexpr NamedSprite kNamedSprites[] = {
+    {kStr_UiPackName, 0, 1, 1, "the first load plays its animation 0"},
+    {kStr_UiPackName, 1, 1, 0, "the first load draws its frame 0"},
+    {kStr_UiPackName, 4, 0, 7, "the menus' load starts players on its animations 0 and 6"},
+    {kStr_UiPackName, 7, 119, 31,
+     "the menus and popups draw its frames up to 118 and key events play its animations up to 30"},
+    {kStr_LevelSpritePackName, 2, 13, 18,
+     "the help page draws its frames 6, 9, 11 and 12 and the field report plays its animation 17"},
+};
+
+void CheckNamedSprites(int32_t pack, const std::vector<PackEntryView>& entries, const std::string& label,
+                       const std::string& where, Diagnostics* diagnostics) {
+  for (const NamedSprite& named : kNamedSprites) {
+    if (named.pack != pack) continue;
+    sprite_format::SpriteLayout layout;
+    std::string problem = "the pack ends before it";
+    if (named.entry < entries.size()) {
+      const PackEntryView& entry = entries[named.entry];
+      problem = "is empty";
+      if (entry.size > 1 && sprite_format::ReadSpriteData(entry.data + 1, entry.size - 1, 0, &layout, &problem)) {
+        if (layout.frames.size() >= named.frames && layout.anims.size() >= named.animations) continue;
+        diagnostics->Error(where, "pack \"%s\" entry %zu: %zu frames and %zu animations; %s, so it needs %zu and %zu",
+                           label.c_str(), named.entry, layout.frames.size(), layout.anims.size(), named.use,
+                           named.frames, named.animations);
+        continue;
+      }
+    }
+    diagnostics->Error(where, "pack \"%s\" entry %zu: no sprite (%s); %s", label.c_str(), named.entry,
+                       problem.c_str(), named.use);
+  }
+}
+
 // Entry 0 the character map (a short[] of B and B first pairs at least),
 // entries 1 and 2 fonts: frame 0 holds the three metric modules; the first
 // load selects palettes 0-2 of entry 2.
@@ -359,6 +400,7 @@ void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
     entries.clear();
     if (ReadGamePack(index, archive, constant(name), separator, false, where, diagnostics, claimed, &entries)) {
       CheckSpritePack(entries, EscapeUnits(constant(name)), where, diagnostics);
+      CheckNamedSprites(name, entries, EscapeUnits(constant(name)), where, diagnostics);
     }
   }
   entries.clear();
