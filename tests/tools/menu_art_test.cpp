@@ -23,17 +23,19 @@ class MenuArt : public sprite_test::SpriteTest {
  protected:
   void SetUp() override {
     sprite_test::SpriteTest::SetUp();
-    const fs::path path = fs::path(CVL_CONTENT_DIR) / "sprites" / "interface.sprite";
-    std::ifstream in(path);
+    ui = Load("interface.sprite");
+    ui->buildModuleImages(0, 0, -1, -1);
+  }
+
+  static ASprite* Load(const char* name) {
+    std::ifstream in(fs::path(CVL_CONTENT_DIR) / "sprites" / name);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     Diagnostics d;
     SpriteSource source;
     SpriteBuild out;
-    ASSERT_TRUE(ParseSpriteSource(text, "interface.sprite", &source, &d) &&
-                BuildSprite(source, CVL_CONTENT_DIR, &out, &d))
+    EXPECT_TRUE(ParseSpriteSource(text, name, &source, &d) && BuildSprite(source, CVL_CONTENT_DIR, &out, &d))
         << d.Text();
-    ui = sprite_test::LoadSprite(out.data);
-    ui->buildModuleImages(0, 0, -1, -1);
+    return sprite_test::LoadSprite(out.data);
   }
 
   static std::vector<uint16_t> Pixels(const sprite_test::Image* image) {
@@ -152,6 +154,21 @@ TEST_F(MenuArt, PopupHoldsItsAnswers) {
   EXPECT_LE(m + 15 + kHalfRow, 158 + h / 2) << "the second answer of a question";
   EXPECT_GE(67 - kHalfRow, 147 - h / 2) << "a choice's speaker";
   EXPECT_LE(189 + 19 * 2 + kHalfRow, 147 + h / 2) << "a choice's third entry";
+}
+
+// The first load plays the studio's animation for 3.2 s (78 frames of 41
+// ms) and centres it by its frame 0: the animation ends on frame 0, the whole
+// picture, and reaches it with at least half a second to spare.
+TEST_F(MenuArt, OpeningAnimationReachesItsWholePictureInTime) {
+  ASprite* studio = Load("studio.sprite");
+  LocalRoots<1> held;
+  held[0] = studio;
+  const int32_t steps = studio->getAFrameCount(0);
+  ASSERT_GT(steps, 0);
+  EXPECT_EQ(studio->getAFrameFrame(0, steps - 1), 0);
+  int32_t before = 0;
+  for (int32_t a = 0; a + 1 < steps; ++a) before += studio->getAFrameTime(0, a) * 125;
+  EXPECT_LE(before, 78 * 41 - 500);
 }
 
 }  // namespace

@@ -491,8 +491,11 @@ def make_studio():
     for n in range(1, len(letters) + 1):
         doc.frame("spelling%d" % n, ring(360) + [(crow, -25, 16)] + [(m, left + lx, 76) for m, lx in letters[:n]],
                   None, bounds=(left, 0, tw, height))
-    steps = [("closing%d" % a, 5) for a in range(90, 361, 90)] + [("crowIn", 6)]
-    steps += [("spelling%d" % n, 2) for n in range(1, len(letters) + 1)] + [("full", 60)]
+    # Steps last 125 ms a unit, and the first load shows the animation for
+    # 3.2 s: the ring closes in half a second, the name is spelled within
+    # two, then the whole picture holds.
+    steps = [("closing%d" % a, 1) for a in range(90, 361, 90)] + [("crowIn", 2)]
+    steps += [("spelling%d" % n, 1) for n in range(1, len(letters) + 1)] + [("full", 12)]
     doc.animation("opening", steps, "the ring closes, the crow lands, the name is spelled; then it holds")
     s.write(os.path.join(SPRITES, "studio.png"))
     lines = [
@@ -605,7 +608,7 @@ def make_pickups():
         doc.frame("coinTurn%d" % k, [(spins[k], -5, -5)])
     for n in range(18):
         if n == 17:
-            doc.animation("coinSpin", [("coin", 3), ("coinTurn1", 2), ("coinTurn2", 2), ("coinTurn3", 2)],
+            doc.animation("coinSpin", [("coin", 2), ("coinTurn1", 1), ("coinTurn2", 1), ("coinTurn3", 1)],
                           "17: the coin of the field report's reward, turning")
         else:
             doc.animation("rest%d" % n, [("coin", 1)], "the supplies' own animations come with the world" if n == 0 else None)
