@@ -299,22 +299,27 @@ def make_interface():
     dialogue += [(doc.fill("blue0", 236, 14), -118, -70)]
     doc.frame("dialogueBox", dialogue, "the dialogue box, drawn at (200, 320 + slide)")
     # 28: the pause panel at the screen centre under the heading at y 25:
-    # the coin plate (count at 117, 91), the armour bar's empty slots under
-    # frame 30 (from x 94), the list on the left (text at x 110, rows from
-    # 178), the weapons on the right (counts at 217, 175 and 217, 212).
+    # the coin plate (count at 117, 91), the relics' sockets, the armour
+    # bar's empty slots under frame 30 (from x 94), the list on the left
+    # (text at x 110, rows from 178), the weapons on the right (counts at
+    # 217, 175 and 217, 212).
     pause = box(doc, -127, -122, 254, 250, studs=stud)
     pause += box(doc, -78, -74, 70, 18, fill="blue0", edge=["ink"])
     pause += [(coin, -73, -69)]
-    pause += [(armour, -81, -48)]
+    # The eight relics sit in two rows of four from (91, 108), 11 px apart,
+    # odd ones 2 px higher: a socket under each, so a missing one shows.
+    for i in range(8):
+        pause += [(doc.fill("blue0", 5, 6), -69 + 11 * (i % 4) - 2, -52 + (14 if i >= 4 else 0) - 2 * (i % 2) - 3)]
+    pause += [(armour, -81, -30)]
     for k in range(10):
-        pause += [(doc.fill("blue0", 5, 7), -66 + 6 * k, -47)]
+        pause += [(doc.fill("blue0", 5, 7), -66 + 6 * k, -30)]
     pause += [(doc.fill("gold1", 230, 1), -115, -15)]
     pause += box(doc, 36, -8, 86, 122, fill="blue0", edge=["ink"])
     pause += [(pistol, 51, 0), (rifle, 44, 37)]
     doc.frame("pausePanel", pause, "the pause panel, drawn at the screen centre")
     doc.frame("loadingPanel", box(doc, -120, -86, 240, 150, studs=stud),
               "the loading screen's panel at (160, 170): heading at 126, title text from 128")
-    doc.frame("armourBar", [(doc.fill("gold2", 5, 7), -66 + 6 * k, -47) for k in range(10)],
+    doc.frame("armourBar", [(doc.fill("gold2", 5, 7), -66 + 6 * k, -30) for k in range(10)],
               "the armour upgrades over the pause panel's slots, clipped to 6 px per upgrade")
     spare(31)
     doc.frame("scrollHighlight", [(doc.fill("ink", 142, 15), -121, -8), (doc.fill("blue2", 140, 13), -120, -7),
