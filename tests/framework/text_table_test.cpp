@@ -67,13 +67,15 @@ TEST_F(TextTableTest, ShippedEnglishTextsReadBack) {
   PutShippedArchive();
   std::u16string name = Text(LibraryStringConstant(kStr_TextPackPrefix)) + Text(CvLib::getLanguageCode(0));
   managed_test::Done(CvLib::loadTextPack(Str(name), kTextTable_Shared, kTextTable_FirstLoad));
-  EXPECT_EQ(TextOf(kText_Yes), "Yes");
-  EXPECT_EQ(TextOf(kText_PressAnyKey), "Press any key");
-  EXPECT_EQ(TextOf(kText_Title), "Thornveil") << "the first-load table follows the shared one";
-  ObjectArray* args = NewObjectArray(k_String, 2);
-  args->Set(0, Str(u"2"));
-  args->Set(1, Str(u"9"));
-  EXPECT_EQ(Text(CvLib::formatString(CvLib::getString(kText_MissionOfCount), args)), u"Mission 2 of 9");
+  EXPECT_EQ(TextOf(kText_AnswerYes), "Yes");
+  EXPECT_EQ(TextOf(kText_PressFire), "Press FIRE");
+  // Level texts number from 238, so the shared table holds 238 texts.
+  EXPECT_EQ(kText_GameTitle, 238);
+  EXPECT_EQ(TextOf(kText_GameTitle), "Thornveil") << "the first-load table follows the shared one";
+  ObjectArray* args = NewObjectArray(k_String, 1);
+  args->Set(0, CvLib::getString(kText_DifficultyHard));
+  EXPECT_EQ(Text(CvLib::formatString(CvLib::getString(kText_DifficultyChanged), args)),
+            u"Difficulty is now Warden.");
   EXPECT_EQ(log.Take(), Lines{});
 }
 

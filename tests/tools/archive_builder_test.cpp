@@ -270,6 +270,19 @@ TEST_F(BuilderContent, BadContentIsRefusedWithItsPlace) {
                                                   "properties  nothing.jad");
        },
        "nothing.jad no such file"},
+      {"interface sprite short of the menus' frames",
+       [](BuilderContent& c) {
+         c.Replace("packs.txt", "7  Interface  sprite  sprites/interface.sprite",
+                   "7  Interface  sprite  sprites/overlay.sprite");
+       },
+       "pack \"ui\" entry 7: 1 frames and 7 animations; the menus and popups draw its frames up to 118 and key "
+       "events play its animations up to 30, so it needs 119 and 31"},
+      {"supplies left out",
+       [](BuilderContent& c) { c.Replace("packs.txt", "2  Pickups    sprite  sprites/pickups.sprite", "2  -  empty"); },
+       "pack \"levelsprites\" entry 2: no sprite (is empty); the help page draws its frames 6, 9, 11 and 12"},
+      {"a text the fonts cannot draw",
+       [](BuilderContent& c) { c.Replace("texts/en.txt", "\"Yes\"", "\"Y\\u00E9s\""); },
+       "text pack \"/en\" entry 1 text 6: the fonts hold no U+00E9"},
       {"required entry left out",
        [](BuilderContent& c) {
          c.Replace("manifest.txt", "app.jad        properties  app.jad\n", "");
@@ -306,7 +319,7 @@ TEST_F(BuilderContent, OutputsAreRewrittenOnlyWhenTheyChange) {
   EXPECT_EQ(fs::last_write_time(archive), past);
   EXPECT_EQ(fs::last_write_time(header), past);
 
-  Replace("constants.txt", "\"Press any key\"", "\"Press a key\"");
+  Replace("constants.txt", "\"Press FIRE to begin\"", "\"Press FIRE\"");
   ASSERT_TRUE(Build()) << m_diagnostics.Text();
   headers.clear();
   ASSERT_TRUE(BuildNameHeaders(m_dir, &headers, &m_diagnostics)) << m_diagnostics.Text();

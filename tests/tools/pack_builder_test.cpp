@@ -14,6 +14,7 @@
 #include "classlib/archive_index.h"
 #include "tools/archive_builder/archive_builder.h"
 #include "tools/archive_builder/archive_validator.h"
+#include "tools/archive_builder/archive_writer.h"
 #include "tools/archive_builder/name_headers.h"
 #include "tools/archive_builder/pack_layout.h"
 #include "tools/archive_builder/pack_manifest.h"
@@ -342,6 +343,73 @@ TEST_F(PackContent, ValidatorRefusesDamagedPacks) {
   EXPECT_NE(ValidateChanged(u"trig", 2, 0x00).find("pack \"trig\": part count below 1"), std::string::npos);
   Bytes en = Entry(u"en");
   EXPECT_NE(ValidateChanged(u"en", en.size() - 1, 0xE2).find("is not valid UTF-8"), std::string::npos);
+  // The background's PNG from 15 (N 1, P 1, first, two offsets, the type
+  // byte): its width ends at 15 + 19, its colour type is at 15 + 25.
+  EXPECT_NE(ValidateChanged(u"images", 15 + 19, 0x41).find(
+                "pack \"images\" entry 0: the background is 321x320, not the screen's 320x320"),
+            std::string::npos);
+  EXPECT_NE(ValidateChanged(u"images", 15 + 25, 4).find(
+                "pack \"images\" entry 0: PNG of bit depth 8 and colour type 4; the game reads 8-bit RGB, "
+                "palette or RGBA"),
+            std::string::npos);
+  EXPECT_NE(ValidateChanged(u"images", 15 + 1, 'Q').find("pack \"images\" entry 0: not a PNG image"),
+            std::string::npos);
+  // A level shell from 34 (N 6, P 1, first, seven offsets): the layer size
+  // from 35, the map's 360 bytes, entry 2 empty, 128 attribute bytes, then
+  // the player's record from 530 (its N at 538, its e0 at 540).
+  EXPECT_NE(ValidateChanged(u"level0", 35, 21).find("pack \"level0\" entry 1: 360 tile bytes for a layer of 21 x 18"),
+            std::string::npos);
+  EXPECT_NE(ValidateChanged(u"level0", 538, 9).find(
+                "pack \"level0\" entry 4: the spawn record at byte 0 runs past the entry's end"),
+            std::string::npos);
+  EXPECT_NE(ValidateChanged(u"level8", 540, 1).find(
+                "pack \"level8\" entry 4: 0 controlled players (type 5 with e0 ending in 0); a level holds one"),
+            std::string::npos);
+  // The mappings: N 8, P 1, first, nine offsets (entry 1's from byte 10),
+  // then eight type bytes from 42 and no pairs. Entry 1 moved to start at 42
+  // leaves entry 0 empty and gives entry 1 a stray byte.
+  EXPECT_EQ(Entry(u"modmap0").size(), 42u + 8u);
+  const std::string mappings = ValidateChanged(u"modmap0", 10, 42);
+  EXPECT_NE(mappings.find("pack \"modmap0\" entry 0: empty"), std::string::npos) << mappings;
+  EXPECT_NE(mappings.find("pack \"modmap0\" entry 1: 1 bytes are not whole 4-byte pairs"), std::string::npos)
+      << mappings;
+  // The last text is level 8's first (entry 10, number 238); DEL is valid
+  // UTF-8 but no glyph of the fonts.
+  EXPECT_NE(ValidateChanged(u"en", en.size() - 1, 0x7F).find(
+                "text pack \"/en\" entry 10 text 238: the fonts hold no U+007F"),
+            std::string::npos);
+}
+
+// The shared table one text short: every level text would be read one
+// number early.
+TEST_F(PackContent, ValidatorRefusesASharedTableOfAnotherLength) {
+  const Bytes en = Entry(u"en");
+  std::vector<PackEntryView> views = Entries(en);
+  std::vector<PackEntryData> entries(views.size());
+  for (size_t e = 0; e < views.size(); ++e) {
+    if (views[e].size == 0) continue;
+    std::vector<std::u16string> texts;
+    std::string problem;
+    ASSERT_TRUE(DecodeTextTable(views[e].data + 1, views[e].size - 1, &texts, &problem)) << problem;
+    if (e == 1) texts.pop_back();
+    entries[e].empty = false;
+    EncodeTextTable(texts, &entries[e].payload);
+  }
+  std::vector<std::vector<uint8_t>> parts;
+  std::string problem;
+  ASSERT_TRUE(LayOutPack(entries, {0}, &parts, &problem)) << problem;
+  std::vector<ArchiveInput> inputs;
+  for (const ArchiveEntry& e : m_index.entries()) {
+    Bytes data = e.name == u"en" ? parts[0] : Entry(e.name.c_str());
+    inputs.push_back({e.name, data, "test"});
+  }
+  Bytes archive;
+  Diagnostics d;
+  ASSERT_TRUE(WriteArchive(inputs, &archive, &d)) << d.Text();
+  ValidateArchive(archive.data(), archive.size(), "data.bar", &d);
+  EXPECT_EQ(d.Text(),
+            "data.bar: error: text pack \"/en\" entry 1: the shared table holds 237 texts, not 238 (level texts number "
+            "from 238)\n");
 }
 
 TEST(PackNameHeaders, MadeFromTheContentManifests) {
@@ -351,7 +419,7 @@ TEST(PackNameHeaders, MadeFromTheContentManifests) {
   EXPECT_NE(headers[kPackEntryNamesHeaderName].find("constexpr int32_t kEntry_Trig_Cosines = 0;"),
             std::string::npos);
   EXPECT_NE(headers[kTextNamesHeaderName].find("constexpr int32_t kTextTable_Shared = 1;"), std::string::npos);
-  EXPECT_NE(headers[kTextNamesHeaderName].find("constexpr int32_t kText_Yes = 0;  // \"Yes\""),
+  EXPECT_NE(headers[kTextNamesHeaderName].find("constexpr int32_t kText_SoftSelect = 0;  // \"Select\""),
             std::string::npos);
 }
 

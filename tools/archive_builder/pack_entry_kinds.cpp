@@ -1,6 +1,7 @@
 #include "tools/archive_builder/pack_entry_kinds.h"
 
 #include "tools/archive_builder/content_text.h"
+#include "tools/archive_builder/formats/byte_list_entries.h"
 #include "tools/archive_builder/formats/sprite_entries.h"
 #include "tools/archive_builder/formats/tile_map_entries.h"
 #include "tools/archive_builder/serialized_array_source.h"
@@ -51,6 +52,7 @@ constexpr PackEntryKind kKinds[] = {
     {"sprite", WriteSpritePackEntry},
     {"charmap", WriteCharMapPackEntry},
     {"tilemap", WriteTileMapPackEntry},
+    {"bytes", WriteByteListPackEntry},
 };
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the game's first art and writes it into content/: the master palette
 (content/palette.txt), and for each sprite a PNG sheet and its description
-(content/sprites/*.png, *.sprite): the text font, the interface pieces, the
-ground tile set and the soldier. Deterministic (fixed seeds, no clock); run it
-from the project folder after changing it and commit what it writes:
+(content/sprites/*.png, *.sprite): the text font, the ground tile set and the
+soldier (the menus' art is drawn by make_menu_art.py). Deterministic (fixed
+seeds, no clock); run it from the project folder after changing it and commit
+what it writes:
 
     python3 tools/sprite_art/make_sprites.py
 
@@ -128,8 +129,11 @@ def make_palette():
 # ---------------------------------------------------------------- font
 
 FONT_ORDER = "?" + "".join(chr(c) for c in range(32, 127) if chr(c) != "?")
+# The menus pick text colours by number: 1 the selected entry, 2 accents
+# (headings, the extras entry, prompts), 3 a disabled entry, 4 a speaker's
+# name, 5 the other entries; all read on the panels' dark blue.
 TEXT_PALETTES = [  # palette number: ink colour (0 is the sheet's white)
-    ("gold", "gold2"), ("grey", "grey3"), ("red", "red3"), ("green", "green4"), ("dark", "grey0"),
+    ("gold", "gold2"), ("accent", "red3"), ("grey", "grey2"), ("green", "green4"), ("light", "grey4"),
 ]
 
 
@@ -193,109 +197,6 @@ def make_font(name, bold, about):
         lines.append("palette %-6s white=%s" % (pal, ink_colour))
     lines += ["font    7 3 2 16", "#       CHAR    X   Y W  H  ADVANCE DX DY"] + glyph_lines
     write_text(os.path.join(SPRITES, name + ".sprite"), lines)
-
-
-# ---------------------------------------------------------------- interface
-
-def make_interface():
-    s = Sheet(64, 40)
-    # The panel in nine pieces of 4 x 4: a dark rim, a light bevel, the fill.
-    for j in range(12):
-        for i in range(12):
-            rim = i in (0, 11) or j in (0, 11)
-            light = (i == 1 or j == 1) and not rim and i < 11 and j < 11
-            dark = (i == 10 or j == 10) and not rim
-            s.put(i, j, "ink" if rim else "blue4" if light and not dark else "blue0" if dark else "blue1")
-    for corner in ((0, 0), (11, 0), (0, 11), (11, 11)):
-        s.put(corner[0], corner[1], None)
-    # List arrows (7 x 7): up and left; down and right are their mirrors.
-    up = ["...#...", "..###..", ".#####.", "#######", "..###..", "..###..", "......."]
-    for y, row in enumerate(up):
-        for x, c in enumerate(row):
-            if c == "#":
-                s.put(14 + x, y, "gold2")
-                s.put(22 + y, x, "gold2")
-    # Soft keys (11 x 9): a tick for "select", a turning arrow for "back".
-    tick = ["..........#", ".........##", "........##.", "#......##..", "##....##...", ".##..##....",
-            "..####.....", "...##......", "..........."]
-    back = ["...#.......", "..##.......", ".#########.", "##########.", ".##......#.", "..#......#.",
-            ".........#.", "..#######..", "..........."]
-    for y in range(9):
-        for x in range(11):
-            if tick[y][x] == "#":
-                s.put(31 + x, y, "green4")
-            if back[y][x] == "#":
-                s.put(44 + x, y, "red3")
-    # The loading bar: end caps (3 x 9) and segments (4 x 9), empty and full.
-    for y in range(9):
-        for x in range(3):
-            edge = y in (0, 8) or x == 0
-            s.put(x, 14 + y, "ink" if edge else "grey1")
-            s.put(16 + x, 14 + y, "ink" if (y in (0, 8) or x == 2) else "grey1")
-        for x in range(4):
-            rim = y in (0, 8)
-            s.put(4 + x, 14 + y, "ink" if rim else "grey0" if y in (1, 7) else "grey1")
-            s.put(9 + x, 14 + y, "ink" if rim else "gold3" if y == 2 else "gold1" if y in (1, 7) else "gold2")
-    # The menu cursor (5 x 9), pointing right.
-    for y in range(9):
-        for x in range(5):
-            if x <= min(y, 8 - y):
-                s.put(24 + x, 14 + y, "gold2" if x < min(y, 8 - y) else "gold0")
-    outline(s, 13, 0, 36, 10)
-    outline(s, 23, 13, 7, 11)
-    s.write(os.path.join(SPRITES, "interface.png"))
-    pieces = ["TL 0 0", "T 4 0", "TR 8 0", "L 0 4", "C 4 4", "R 8 4", "BL 0 8", "B 4 8", "BR 8 8"]
-    lines = [
-        HEADER,
-        "# Interface pieces for the drawing helpers and the menus: a panel in nine",
-        "# pieces (corners, edges and fill of 4 x 4, drawn as many times as a box",
-        "# needs), list arrows, the soft-key images, the loading bar and the menu",
-        "# cursor. Palette alert recolours the panel red for warnings.",
-        "sheet   sprites/interface.png",
-        "master  palette.txt",
-        "pixels  auto",
-        "format  0x6505",
-        "palette alert  blue0=red0 blue1=red1 blue4=red3",
-    ]
-    for p in pieces:
-        name, x, y = p.split()
-        lines.append("module panel%-3s image %2s %2s 4 4" % (name, x, y))
-    lines += [
-        "module arrowUp    image 13 0 9 8",
-        "module arrowLeft  image 21 0 8 9",
-        "module keySelect  image 30 0 13 10",
-        "module keyBack    image 43 0 13 10",
-        "module barLeft    image 0 14 3 9",
-        "module barEmpty   image 4 14 4 9",
-        "module barFull    image 9 14 4 9",
-        "module barRight   image 16 14 3 9",
-        "module cursor     image 23 13 7 11",
-    ]
-    for p in pieces:
-        name = p.split()[0]
-        lines += ["frame panel%s" % name, "piece panel%s 0 0" % name]
-    lines += [
-        "# A 24 x 16 panel from its pieces: what the box helper draws.",
-        "frame panelSample",
-    ]
-    for y, row in enumerate(("T", "C", "C", "B")):
-        for x, col in enumerate(("L", "C", "C", "C", "C", "R")):
-            name = (row + col).replace("TC", "T").replace("BC", "B").replace("CL", "L").replace("CR", "R").replace("CC", "C")
-            lines.append("piece panel%s %d %d" % (name, 4 * x, 4 * y))
-    lines += [
-        "frame arrowUp", "piece arrowUp -4 -4",
-        "frame arrowDown", "piece arrowUp -4 -4 y",
-        "frame arrowLeft", "piece arrowLeft -4 -4",
-        "frame arrowRight", "piece arrowLeft -4 -4 x",
-        "frame keySelect", "piece keySelect 0 0",
-        "frame keyBack", "piece keyBack 0 0",
-        "frame barLeft", "piece barLeft 0 0",
-        "frame barEmpty", "piece barEmpty 0 0",
-        "frame barFull", "piece barFull 0 0",
-        "frame barRight", "piece barRight 0 0",
-        "frame cursor", "piece cursor 0 -5",
-    ]
-    write_text(os.path.join(SPRITES, "interface.sprite"), lines)
 
 
 # ---------------------------------------------------------------- tiles
@@ -490,6 +391,5 @@ if __name__ == "__main__":
     make_palette()
     for font in FONTS:
         make_font(*font)
-    make_interface()
     make_tiles()
     make_soldier()
