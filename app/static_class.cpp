@@ -99,6 +99,7 @@ void RunStaticInitialisers() {
   CvLib::StaticInit();
   ASprite::StaticInit();
   CvLibPlayer::StaticInit();
+  SoundSimple::StaticInit();
 }
 
 bool InitStaticClass(StaticClass* block) {

@@ -13,6 +13,7 @@
 #include "framework/asprite.h"
 #include "framework/cvlib.h"
 #include "framework/cvlib_player.h"
+#include "framework/sound_simple.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/class_registry.h"
 #include "runtime/runtime_context.h"
@@ -30,7 +31,8 @@ class ObjectArray;
   X(javax_microedition_lcdui_Font_Statics)      \
   X(CvLib_Statics)                              \
   X(ASprite_Statics)                            \
-  X(CvLibPlayer_Statics)
+  X(CvLibPlayer_Statics)                        \
+  X(SoundSimple_Statics)
 
 #define CVL_STATICS_MEMBER(S) S m_##S;
 #define CVL_STATICS_COUNT(S) +S::kReferenceCount

@@ -4,5 +4,7 @@
 
 void CvLibPlayer::StaticInit() {
   CvLibPlayer_Statics* s = CvLibPlayerStatics("CvLibPlayer::StaticInit");
-  if (s) s->SetInitialScalars();
+  if (!s) return;
+  s->SetInitialScalars();
+  initSoundEngine();
 }
