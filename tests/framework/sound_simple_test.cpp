@@ -8,6 +8,9 @@
 #include "classlib/javax_microedition_media/player_adapter.h"
 #include "platform/media/media_file_player.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace sound_test {
 namespace {
 
@@ -190,6 +193,30 @@ TEST_F(SoundSimpleTest, ASoundNumberOutsideThePackIsLoggedAndPlaysNothing) {
   Play(7, false);  // an empty entry: no sound, nothing said
   EXPECT_EQ(S().currentPlayer, nullptr);
   EXPECT_EQ(log.Take(), (Lines{"SoundSimple::play: no sound 22", "SoundSimple::play: no sound -1"}));
+}
+
+TEST_F(SoundSimpleTest, EverySoundOfTheShippedPackLoadsAndIsHeard) {
+  std::ifstream in(CVL_DATA_ARCHIVE, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string bytes = all.str();
+  Put(Real("data.bar"), Bytes(bytes.begin(), bytes.end()));
+  managed_test::Done(SoundSimple::loadDefaultSounds());
+  for (int32_t i = 0; i < SoundSimple::kSoundCount; ++i) {
+    ASSERT_NE(S().sounds->Get(i), nullptr) << "sound " << i;
+    EXPECT_NE(TypeOf(i), u"<null>") << "sound " << i;
+    size_t start = recording.Size();
+    Play(i, false);
+    EXPECT_TRUE(CurrentMediaThread()->Sync(Recording::kWaitMs));
+    bool heard = false;
+    for (int32_t b = 0; b < 24 && !heard; ++b) {
+      recording.WaitFor(kBufferSamples);
+      heard = !RunsIn(recording.From(start), 0).lengths.empty();
+    }
+    EXPECT_TRUE(heard) << "sound " << i;
+  }
+  SoundSimple::stop();
+  EXPECT_EQ(log.Take(), Lines{});
 }
 
 // The game's music step over frames of 41 ms.

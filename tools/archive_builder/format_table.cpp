@@ -5,6 +5,7 @@ extern const ArchiveFormat kStringConstantsFormat;
 extern const ArchiveFormat kPropertyFileFormat;
 extern const ArchiveFormat kResourcePackFormat;
 extern const ArchiveFormat kTextPackFormat;
+extern const ArchiveFormat kSoundPackFormat;
 
 const std::vector<const ArchiveFormat*>& ArchiveFormats() {
   // The string constants first: other formats' rules read them.
@@ -13,6 +14,7 @@ const std::vector<const ArchiveFormat*>& ArchiveFormats() {
       &kPropertyFileFormat,
       &kResourcePackFormat,
       &kTextPackFormat,
+      &kSoundPackFormat,
   };
   return formats;
 }

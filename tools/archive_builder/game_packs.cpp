@@ -6,6 +6,7 @@
 #include "framework/sprite_data_reader.h"
 #include "string_constant_names.h"
 #include "tools/archive_builder/content_text.h"
+#include "tools/archive_builder/formats/sound_pack_format.h"
 #include "tools/archive_builder/pack_layout.h"
 #include "tools/archive_builder/serialized_array_source.h"
 #include "tools/archive_builder/text_table_writer.h"
@@ -186,6 +187,11 @@ void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
     if (ReadGamePack(index, archive, constant(name), separator, false, where, diagnostics, claimed, &entries)) {
       CheckSpritePack(entries, EscapeUnits(constant(name)), where, diagnostics);
     }
+  }
+  std::u16string sounds = constant(kStr_SoundPackName);
+  entries.clear();
+  if (ReadGamePack(index, archive, sounds, separator, true, where, diagnostics, claimed, &entries)) {
+    CheckSoundPack(entries, EscapeUnits(sounds), where, diagnostics);
   }
   for (int32_t i = 0; i < CvLib::kLanguageCount; ++i) {
     std::u16string name = constant(kStr_TextPackPrefix) + constant(kStr_LanguageCode0 + i);
