@@ -1,7 +1,8 @@
 // The sound-channel engine: inert while its switch is off, as the game
 // leaves it; switched on, its command rings and its channels through the
 // media thread and the mixer: play with loop counts and volume, a channel
-// paused and resumed, stop, and the content types by number.
+// paused and resumed, the canvas's pause stopping every channel, and the
+// content types by number.
 
 #include "framework/sound_test_support.h"
 
@@ -10,6 +11,13 @@ namespace {
 
 using P = CvLibPlayer;
 constexpr size_t kFrames = 2000;
+
+// A canvas for its pause alone.
+class PausedCanvas final : public CvLib {
+ public:
+  static constexpr int16_t kClassIndex = k_CvLib;
+  MayThrow<void> updateFrame() override { return {}; }
+};
 
 class SoundChannelEngineTest : public SoundTest {
  protected:
@@ -112,7 +120,7 @@ TEST_F(SoundChannelEngineTest, PlayOnAChannelWithItsLoopCountAndVolume) {
   EXPECT_EQ(RunsIn(NextOutput(4 * kBufferSamples), 0).lengths, std::vector<size_t>{});
 }
 
-TEST_F(SoundChannelEngineTest, PauseSilencesResumeStartsOverStopAllFreesEveryChannel) {
+TEST_F(SoundChannelEngineTest, PauseSilencesResumeStartsOverTheCanvasPauseFreesEveryChannel) {
   P().soundEnabled = 1;
   Data(5, RampWave(44100));
   P::queueSoundCommand(1, P::kCmdPlay, 5, 1, 100, 1);
@@ -131,7 +139,11 @@ TEST_F(SoundChannelEngineTest, PauseSilencesResumeStartsOverStopAllFreesEveryCha
   EXPECT_EQ(State(1), P::kChannelPlaying);
   EXPECT_EQ(FirstSound(Output(start, 4 * kBufferSamples)), 100) << "the player starts it over";
 
-  managed_test::Done(P::stopAllSounds());
+  P::queueSoundCommand(0, P::kCmdPrepare, 5, 1, 100, 1);
+  Update();
+  EXPECT_EQ(State(0), P::kChannelPrepared);
+  New<PausedCanvas>()->hideNotify();
+  EXPECT_EQ(C().paused, 1);
   EXPECT_EQ(State(0), P::kChannelFree);
   EXPECT_EQ(State(1), P::kChannelFree);
   EXPECT_EQ(P().channelPlayers->Get(1), nullptr);
