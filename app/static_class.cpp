@@ -95,20 +95,21 @@ void BindStatics(StaticClass* block) {
 void RunStaticInitialisers() {
   java_lang_SystemClass::StaticInit();
   CvLibPathFinding::StaticInit();
-  java_lang_Boolean::StaticInit();
-  java_lang_Runtime::StaticInit();
   CvLib::StaticInit();
   // The scope speeds need CvLib's square root.
   IArcadeAmmo::StaticInit();
-  ASprite::StaticInit();
+  SoundSimple::StaticInit();
+  java_lang_Boolean::StaticInit();
+  Vexo::StaticInit();
   CvLibPlayer::StaticInit();
   cGame::_clinit_();
+  ASprite::StaticInit();
   IDefines::StaticInit();
   // The pause panel's place follows CvLib's screen size.
   IMenus::StaticInit();
-  CvLibConfiguration::StaticInit();
   VexoConfig::StaticInit();
-  Vexo::StaticInit();
+  CvLibConfiguration::StaticInit();
+  java_lang_Runtime::StaticInit();
 }
 
 bool InitStaticClass(StaticClass* block) {

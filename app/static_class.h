@@ -18,10 +18,10 @@
 #include "framework/cvlib_configuration.h"
 #include "framework/cvlib_path_finding.h"
 #include "framework/cvlib_player.h"
+#include "framework/sound_simple.h"
 #include "game/constant_interfaces.h"
 #include "game/corv_thorn.h"
 #include "game/game_statics.h"
-
 #include "promo/vexo.h"
 #include "promo/vexo_config.h"
 #include "runtime/class_descriptor.h"
@@ -53,6 +53,7 @@ class ObjectArray;
   X(IMenus_Statics)                             \
   X(VexoConfig_Statics)                         \
   X(Vexo_Statics)                               \
+  X(SoundSimple_Statics)                        \
   X(CorvThorn_Statics)
 
 #define CVL_STATICS_MEMBER(S) S m_##S;

@@ -7,6 +7,7 @@
 #include "classlib/java_lang/system.h"
 #include "classlib/java_lang/thread.h"
 #include "framework/cvlib.h"
+#include "framework/cvlib_player.h"
 #include "runtime/interface.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
@@ -40,6 +41,7 @@ void TakeEscapedThrowable() {
 void ReleaseForQuit(CvLib_Statics* s) {
   s->keyStates = nullptr;
   s->pendingKeyStates = nullptr;
+  if (CvLibPlayer_Statics* player = BoundStatics<CvLibPlayer_Statics>::Peek()) player->contentTypeNames = nullptr;
   java_lang_SystemClass::gc();
 }
 
@@ -161,6 +163,9 @@ void CvLib::hideNotify() {
   CvLib_Statics* s = CvLibStatics("CvLib::hideNotify");
   if (!s) return;
   s->paused = 1;
+  // Nothing to stop while the channel engine is off; an Error it raised
+  // stays pending for the caller.
+  MayThrowAccess::Drop(CvLibPlayer::stopAllSounds());
 }
 
 MayThrow<void> CvLib::openRecordStore(String* name) {

@@ -4,7 +4,9 @@
 
 void CvLibPlayer::StaticInit() {
   CvLibPlayer_Statics* s = CvLibPlayerStatics("CvLibPlayer::StaticInit");
-  if (s) s->SetInitialScalars();
+  if (!s) return;
+  s->SetInitialScalars();
+  initSoundEngine();
 }
 
 // The sound-channel engine defines its loop with the engine itself; this weak

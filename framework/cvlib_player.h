@@ -9,13 +9,15 @@
 // The class and its statics are laid out per component; each component keeps
 // its operations and its statics in its own block below and its code in its
 // own file: cvlib_player_animation.cpp (the player), tile_map_layers.cpp and
-// tile_map_drawing.cpp (the tile map), tile_queries.cpp (the line walk).
+// tile_map_drawing.cpp (the tile map), tile_queries.cpp (the line walk),
+// sound_channel_engine.cpp (the sound channels).
 
 #include <cstdint>
 
 #include "classlib/java_lang/class_statics.h"
 #include "framework/asprite.h"
 #include "runtime/array.h"
+#include "runtime/exception.h"
 #include "runtime/object.h"
 #include "runtime/reference_fields.h"
 #include "runtime/runnable.h"
@@ -131,7 +133,72 @@ class CvLibPlayer : public Object, public java_lang_Runnable {
   static void drawAllLayers(javax_microedition_lcdui_Graphics* g, int32_t layer);
 
   // ------------------------------------------------ sound-channel engine
-  // The engine's loop.
+  // Two channels, each with a ring of queued commands, a player, a priority
+  // and a volume. Its switch (soundEnabled) is never set by the game, so
+  // every operation that tests it returns at once; with it set, the engine
+  // runs its queues on each updateSound.
+  static constexpr int32_t kChannelCount = 2;
+  static constexpr int32_t kRingSlots = 7;
+  static constexpr int32_t kCommandInts = 5;
+  static constexpr int32_t kEngineSounds = 22;
+  // Channel states.
+  static constexpr int32_t kChannelFree = 0;
+  static constexpr int32_t kChannelPrepared = 1;
+  static constexpr int32_t kChannelPlaying = 2;
+  static constexpr int32_t kChannelPaused = 3;
+  // Commands, and the fields of a queued one.
+  static constexpr int32_t kCmdCancelled = 0;
+  static constexpr int32_t kCmdPrepare = 1;
+  static constexpr int32_t kCmdFree = 2;
+  static constexpr int32_t kCmdPlay = 3;
+  static constexpr int32_t kCmdStop = 4;
+  static constexpr int32_t kCmdPause = 5;
+  static constexpr int32_t kCmdResume = 6;
+  static constexpr int32_t kFieldCommand = 0;
+  static constexpr int32_t kFieldSound = 1;
+  static constexpr int32_t kFieldPriority = 2;
+  static constexpr int32_t kFieldVolume = 3;
+  static constexpr int32_t kFieldLoops = 4;
+  static constexpr int32_t kSoundThreadSleepMs = 16;
+
+  // The engine's tables, empty; part of the static initialiser.
+  static void initSoundEngine();
+  // Queues a command, cancelling queued ones of the same kind (prepare and
+  // play: only those of a priority >= this one). A full ring loses its
+  // oldest command.
+  static void queueSoundCommand(int32_t channel, int32_t command, int32_t sound, int32_t priority, int32_t volume,
+                                int32_t loops);
+  static void queueCommand(int32_t channel, int32_t command);
+  static void queueStop(int32_t channel);
+  // A field of the command at the head of the ring, and its removal; these
+  // do not test the switch. -1 for a channel or field out of range.
+  static int32_t headField(int32_t channel, int32_t field);
+  static void dequeue(int32_t channel);
+  static void setSoundData(ByteArray* data, int32_t type, int32_t sound);
+  static void releaseSoundData(int32_t sound);
+  // Loads entry `sound` of the pack as that sound's data, typed by the
+  // entry's type byte; the second loads sounds first..last.
+  static MayThrow<void> loadSoundData(String* packName, int32_t sound);
+  static MayThrow<void> loadSoundDataRange(String* packName, int32_t first, int32_t last);
+  // The head command's sound on a player of its own, unless the playing
+  // sound has the better priority or it is prepared already.
+  static MayThrow<void> prepareChannel(int32_t channel);
+  static MayThrow<void> playChannel(int32_t channel);
+  static void freeChannel(int32_t channel);
+  static void stopChannel(int32_t channel);
+  static void pauseChannel(int32_t channel);
+  static void resumeChannel(int32_t channel);
+  static bool isChannelPlaying(int32_t channel);
+  static int32_t getChannelSound(int32_t channel);
+  // Runs every queued command of both channels; an Exception of a command is
+  // dropped and the queue goes on.
+  static MayThrow<void> updateSound();
+  // A stop queued on every channel, then updateSound: the canvas's pause.
+  static MayThrow<void> stopAllSounds();
+  // The content type's text by its number; the empty text for a number
+  // without one.
+  static String* contentTypeName(int32_t type);
+  // The engine's loop: updateSound every 16 ms while soundThreadRunning.
   void run() override;
 
   // ---- fields ---------------------------------------------------------------
@@ -164,7 +231,25 @@ class CvLibPlayer : public Object, public java_lang_Runnable {
   REF(ObjectArray, layerTilesets) /* per layer: the tile-set ASprite */
 
 // Sound-channel engine statics: the engine's own list, in its order.
-#define CVL_CVLIBPLAYER_SOUND_STATICS(REF, VALUE)
+// commandRing: per channel kRingSlots commands of kCommandInts. The content
+// types' names (byte[] each) are the engine's alone, so they live here.
+#define CVL_CVLIBPLAYER_SOUND_STATICS(REF, VALUE)              \
+  VALUE(uint8_t, soundEnabled, 0)                              \
+  VALUE(int32_t, CHANNEL_COUNT, CvLibPlayer::kChannelCount)    \
+  VALUE(int32_t, masterVolume, 100)                            \
+  REF(ObjectArray, soundData)                                  \
+  REF(IntArray, soundTypes)                                    \
+  REF(ObjectArray, channelPlayers)                             \
+  REF(IntArray, channelSound)                                  \
+  REF(IntArray, channelPriority)                               \
+  REF(IntArray, channelState)                                  \
+  REF(IntArray, channelVolume)                                 \
+  REF(IntArray, channelLoops)                                  \
+  VALUE(int32_t, soundThreadRunning, 0)                        \
+  REF(IntArray, commandRing)                                   \
+  REF(IntArray, ringHead)                                      \
+  REF(IntArray, ringCount)                                     \
+  REF(ObjectArray, contentTypeNames)
 
 #define CVL_CVLIBPLAYER_STATICS(REF, VALUE)       \
   CVL_CVLIBPLAYER_ANIMATION_STATICS(REF, VALUE)   \

@@ -5,15 +5,21 @@
 #include "app_framework/frame_probe_scene.h"
 #include "classlib/java_lang/exception_classes.h"
 #include "classlib/javax_microedition_lcdui/display.h"
+#include "framework/sound_simple.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
 #include "runtime/new_object.h"
 #include "runtime/string_object.h"
+#include "sound_names.h"
 
 namespace {
 
 constexpr int32_t kQuitCode = '0';
 constexpr int32_t kThrowKey = CvLib::kKeyPound;
+// The frames that start a sound: the menu music, looping, then an effect
+// over it, as a menu and a shot would.
+constexpr int32_t kMusicFrame = 1;
+constexpr int32_t kEffectFrame = 20;
 
 FrameProbeCanvas* TheCanvas() {
   CvLib_Statics* s = BoundStatics<CvLib_Statics>::Peek();
@@ -46,16 +52,26 @@ MayThrow<void> ThrowFromFrame() {
   return kThrown;
 }
 
+MayThrow<void> PlayProbeSound(int32_t sound, bool loop) {
+  RT_ENTRY();
+  enum : int32_t { S_play };
+  RT_CALL(S_play, SoundSimple::play(sound, loop), kThrown);
+  LogMessage("probe: sound %d started", static_cast<int>(sound));
+  return {};
+}
+
 }  // namespace
 
 MayThrow<void> FrameProbeCanvas::updateFrame() {
   RT_ENTRY();
-  enum : int32_t { S_throw };
+  enum : int32_t { S_throw, S_music, S_effect };
   CvLib_Statics* s = CvLibStatics("FrameProbeCanvas::updateFrame");
   if (!s) return {};
   ++m_frames;
   LogFrame(s, m_frames);
   if (CvLib::isKeyPressed(kThrowKey)) RT_CALL(S_throw, ThrowFromFrame(), kThrown);
+  if (m_frames == kMusicFrame) RT_CALL(S_music, PlayProbeSound(kSound_MenuMusic, true), kThrown);
+  if (m_frames == kEffectFrame) RT_CALL(S_effect, PlayProbeSound(kSound_RifleShot, false), kThrown);
   PaintFrameProbeScene(s->currentGraphics, m_frames);
   return {};
 }
@@ -76,12 +92,14 @@ void FrameProbeMidlet::startApp() {
     canvas->_init_(this, display);
     MayThrowAccess::Drop(canvas->initialize());
     LogMessage("canvas initialised");
+    MayThrowAccess::Drop(SoundSimple::loadDefaultSounds());
   }
   if (FrameProbeCanvas* canvas = TheCanvas()) canvas->showNotify();
 }
 
 void FrameProbeMidlet::pauseApp() {
   LogMessage("pauseApp");
+  SoundSimple::stop();
   if (FrameProbeCanvas* canvas = TheCanvas()) canvas->hideNotify();
 }
 

@@ -4,6 +4,8 @@
 // resume flag and every game key whose state is not 0) and paints a picture
 // of the same state (frame_probe_scene.h). Releasing '0' asks the canvas to
 // quit; pressing '#' makes the frame throw, which also ends the program.
+// The game's sound pack is loaded with the canvas; frame 1 starts the menu
+// music and frame 20 a shot over it, each logged.
 
 #include "classlib/javax_microedition_midlet/midlet.h"
 #include "framework/cvlib.h"

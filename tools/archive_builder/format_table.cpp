@@ -6,6 +6,7 @@ extern const ArchiveFormat kPropertyFileFormat;
 extern const ArchiveFormat kResourcePackFormat;
 extern const ArchiveFormat kTextPackFormat;
 extern const ArchiveFormat kPromoPackFormat;
+extern const ArchiveFormat kSoundPackFormat;
 
 const std::vector<const ArchiveFormat*>& ArchiveFormats() {
   // The string constants first: other formats' rules read them.
@@ -15,6 +16,7 @@ const std::vector<const ArchiveFormat*>& ArchiveFormats() {
       &kResourcePackFormat,
       &kTextPackFormat,
       &kPromoPackFormat,
+      &kSoundPackFormat,
   };
   return formats;
 }

@@ -8,6 +8,7 @@
 #include "string_constant_names.h"
 #include "tools/archive_builder/content_text.h"
 #include "tools/archive_builder/formats/tile_map_check.h"
+#include "tools/archive_builder/formats/sound_pack_format.h"
 #include "tools/archive_builder/pack_layout.h"
 #include "tools/archive_builder/serialized_array_source.h"
 #include "tools/archive_builder/text_table_writer.h"
@@ -415,6 +416,11 @@ void CheckGamePacks(const ArchiveIndex& index, const uint8_t* archive,
     if (ReadGamePack(index, archive, constant(level), separator, true, where, diagnostics, claimed, &entries)) {
       CheckLevelPack(entries, EscapeUnits(constant(level)), where, diagnostics);
     }
+  }
+  std::u16string sounds = constant(kStr_SoundPackName);
+  entries.clear();
+  if (ReadGamePack(index, archive, sounds, separator, true, where, diagnostics, claimed, &entries)) {
+    CheckSoundPack(entries, EscapeUnits(sounds), where, diagnostics);
   }
   for (int32_t i = 0; i < CvLib::kLanguageCount; ++i) {
     std::u16string name = constant(kStr_TextPackPrefix) + constant(kStr_LanguageCode0 + i);

@@ -6,6 +6,7 @@
 
 #include "tools/archive_builder/constants_manifest.h"
 #include "tools/archive_builder/content_text.h"
+#include "tools/archive_builder/formats/sound_names.h"
 #include "tools/archive_builder/formats/sprite_names.h"
 #include "tools/archive_builder/output_file.h"
 #include "tools/archive_builder/pack_manifest.h"
@@ -38,6 +39,14 @@ bool TextNames(std::string_view text, const std::string& fileName, std::string* 
   return true;
 }
 
+bool SoundNames(std::string_view text, const std::string& fileName, std::string* header,
+                Diagnostics* diagnostics) {
+  std::vector<SoundSource> sounds;
+  if (!ParseSoundManifest(text, fileName, &sounds, diagnostics)) return false;
+  *header = GenerateSoundNamesHeader(sounds, "content/" + fileName);
+  return true;
+}
+
 struct NameManifest {
   const char* source;  // in content/
   const char* header;
@@ -49,6 +58,7 @@ constexpr NameManifest kNameManifests[] = {
     {"constants.txt", kStringConstantsHeaderName, StringConstantNames},
     {kPackManifestName, kPackEntryNamesHeaderName, PackEntryNames},
     {kReferenceTextsName, kTextNamesHeaderName, TextNames},
+    {kSoundManifestName, kSoundNamesHeaderName, SoundNames},
 };
 
 }  // namespace
