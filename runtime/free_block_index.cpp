@@ -13,13 +13,17 @@ constexpr int32_t kBitsPerWord = 64;
 
 }  // namespace
 
-bool FreeBlockIndex::Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t linkOffset) {
-  // The set bins are exactly the sizes without room for both treap links.
-  if (linkOffset + 2 * static_cast<int32_t>(sizeof(void*)) != minFragment + kSetBins * kGranule) return false;
+bool FreeBlockIndex::Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t leftOffset,
+                          int32_t rightOffset) {
+  // The set bins are exactly the sizes without room for both treap links
+  // before the footer.
+  const int32_t firstTreapSize = rightOffset + static_cast<int32_t>(sizeof(void*)) + kGranule;
+  if (leftOffset >= rightOffset || firstTreapSize != minFragment + kSetBins * kGranule) return false;
   m_arena = arena;
   m_heapSize = heapSize;
   m_minFragment = minFragment;
-  m_linkOffset = linkOffset;
+  m_leftOffset = leftOffset;
+  m_rightOffset = rightOffset;
   m_binCount = BinOf(kExactLimit) + 1;
   const int64_t granules = heapSize / kGranule;
   for (GranuleSet& set : m_setBins) {
@@ -200,19 +204,13 @@ Fragment* FreeBlockIndex::LowerBoundInBin(int32_t bin, uintptr_t address) const 
   return OrderedLowerBound(m_bins[bin], Key{size, address});
 }
 
-Fragment* FreeBlockIndex::LastBelow(const void* address) const {
-  return FragmentAt(m_starts.LastUpTo(GranuleOf(address) - 1));
-}
-
 // ---- treaps ----------------------------------------------------------------
 // Links are read and stored through slots (a root here or a link word in a
 // Fragment), so that insertion and removal work top down without parents.
 
-uint8_t* FreeBlockIndex::LeftSlot(Fragment* f) const { return reinterpret_cast<uint8_t*>(f) + m_linkOffset; }
+uint8_t* FreeBlockIndex::LeftSlot(Fragment* f) const { return reinterpret_cast<uint8_t*>(f) + m_leftOffset; }
 
-uint8_t* FreeBlockIndex::RightSlot(Fragment* f) const {
-  return reinterpret_cast<uint8_t*>(f) + m_linkOffset + sizeof(void*);
-}
+uint8_t* FreeBlockIndex::RightSlot(Fragment* f) const { return reinterpret_cast<uint8_t*>(f) + m_rightOffset; }
 
 Fragment* FreeBlockIndex::Left(const Fragment* f) const { return LoadSlot(LeftSlot(const_cast<Fragment*>(f))); }
 

@@ -5,18 +5,19 @@
 //
 //   sizes up to kExactLimit: one bin per size (granule steps); a bitmap says
 //   which bins hold anything, so the first bin that fits is found at once.
-//     the two smallest sizes: a GranuleSet per size, the lowest member first
-//     (these Fragments have no room beyond the free-list links);
+//     the smallest size: a GranuleSet, the lowest member first (such a
+//     Fragment has room for one link beside its footer);
 //     the others: a treap per bin, by address;
 //   larger sizes: one treap by (size, address).
 //   Each treap's least entry is kept beside it, not in it: best fit takes it
 //   at once, a bin of one Fragment needs no treap at all, and splitting the
 //   least large Fragment (the usual tail) leaves the rest in its place.
-//   all free Fragments: a GranuleSet of their starts, for the free list's
-//   neighbours of a Fragment about to be linked.
+//   all free Fragments: a GranuleSet of their starts. It is the free list:
+//   walked in address order, and asked whether a Fragment's left neighbour
+//   (found through its footer) is free.
 //
-// Treap links live in the Fragment itself, in two words after its free-list
-// links; priorities are a hash of the address, so nothing else is stored.
+// Treap links live in the Fragment itself, in two words the heap leaves
+// them; priorities are a hash of the address, so nothing else is stored.
 
 #include <cstdint>
 
@@ -33,9 +34,9 @@ class FreeBlockIndex {
   FreeBlockIndex& operator=(const FreeBlockIndex&) = delete;
 
   // An arena of `heapSize` bytes whose free Fragments are at least
-  // `minFragment` bytes and whose index links may start at `linkOffset`.
-  // False when the side tables cannot be had.
-  bool Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t linkOffset);
+  // `minFragment` bytes, end in a footer word, and leave the index its links
+  // at `leftOffset` and `rightOffset`. False when the side tables cannot be had.
+  bool Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t leftOffset, int32_t rightOffset);
   // Forgets every Fragment.
   void Clear();
 
@@ -65,8 +66,11 @@ class FreeBlockIndex {
   // The smallest free Fragment of at least `total` bytes, lowest address
   // among equals, that is neither skip: the choice of best fit.
   Fragment* BestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
-  // The free Fragment with the highest address below `address`, or null.
-  Fragment* LastBelow(const void* address) const;
+  // The free list in address order: its first Fragment, the one after `f`.
+  Fragment* First() const { return FragmentAt(m_starts.FirstFrom(0)); }
+  Fragment* NextAfter(const Fragment* f) const { return FragmentAt(m_starts.FirstFrom(GranuleOf(f) + 1)); }
+  // Whether a free Fragment starts at `p` (a granule of the arena).
+  bool IsFreeStart(const void* p) const { return m_starts.Contains(GranuleOf(p)); }
 
  private:
   struct Key {
@@ -115,13 +119,14 @@ class FreeBlockIndex {
   Fragment* TreapLowerBound(Fragment* root, const Key& key) const;
   bool TreapContains(Fragment* root, const Fragment* f) const;
 
-  static constexpr int32_t kSetBins = 2;
+  static constexpr int32_t kSetBins = 1;
   static constexpr int64_t kHeapGranuleBytes = 8;
 
   uint8_t* m_arena = nullptr;
   int32_t m_heapSize = 0;
   int32_t m_minFragment = 0;
-  int32_t m_linkOffset = 0;
+  int32_t m_leftOffset = 0;
+  int32_t m_rightOffset = 0;
   int32_t m_binCount = 0;
   int32_t m_count = 0;
   // Bins of the smallest sizes, and the starts of every free Fragment.

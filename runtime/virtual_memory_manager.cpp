@@ -12,10 +12,13 @@
 namespace {
 
 constexpr int32_t kArenaAlignment = 16;
-constexpr int32_t kPrevOffset = 8;
 constexpr int32_t kOwnerOffset = 8;
-constexpr int32_t kObjectHeapNextOffset = 24;  // leaves payload+8 (the class index) alone
-constexpr int32_t kBufferHeapNextOffset = 16;
+constexpr int32_t kWordBytes = 8;
+// The index's links in a free Fragment; the object heap's leave payload+8
+// (the class index) alone.
+constexpr int32_t kLeftLinkOffset = 8;
+constexpr int32_t kObjectHeapRightLinkOffset = 24;
+constexpr int32_t kBufferHeapRightLinkOffset = 16;
 constexpr int32_t kBitsPerWord = 64;
 
 // Links and owner words may lie in poisoned bytes in the stress build.
@@ -30,8 +33,7 @@ int64_t Magnitude(int64_t size) { return size < 0 ? -size : size; }
 VirtualMemoryManager::VirtualMemoryManager(int32_t heapSize, bool relocatable)
     : m_relocatable(relocatable ? 1 : 0),
       m_headerSize(relocatable ? kBufferHeapHeaderBytes : kObjectHeapHeaderBytes),
-      m_minFragment(relocatable ? kBufferHeapMinFragment : kObjectHeapMinFragment),
-      m_nextOffset(relocatable ? kBufferHeapNextOffset : kObjectHeapNextOffset) {
+      m_minFragment(relocatable ? kBufferHeapMinFragment : kObjectHeapMinFragment) {
   int32_t size = heapSize & ~(kHeapGranule - 1);
   if (heapSize > 0 && size >= m_minFragment) {
     size_t arenaBytes = (static_cast<size_t>(size) + kArenaAlignment - 1) & ~size_t{kArenaAlignment - 1};
@@ -40,8 +42,8 @@ VirtualMemoryManager::VirtualMemoryManager(int32_t heapSize, bool relocatable)
     m_blockStarts = static_cast<uint64_t*>(
         std::calloc((granules + kBitsPerWord - 1) / kBitsPerWord, sizeof(uint64_t)));
   }
-  // The index links follow the free-list links.
-  if (m_pArena && !m_index.Init(m_pArena, size, m_minFragment, m_minFragment)) {
+  const int32_t rightLink = relocatable ? kBufferHeapRightLinkOffset : kObjectHeapRightLinkOffset;
+  if (m_pArena && !m_index.Init(m_pArena, size, m_minFragment, kLeftLinkOffset, rightLink)) {
     std::free(m_pArena);
     m_pArena = nullptr;
   }
@@ -56,8 +58,7 @@ VirtualMemoryManager::VirtualMemoryManager(int32_t heapSize, bool relocatable)
   m_heapSize = size;
   Fragment* whole = At(m_pArena);
   whole->size = size;
-  Join(nullptr, whole);
-  Join(whole, nullptr);
+  SetFooter(whole);
   m_index.Insert(whole);
   m_fragmentCount = 1;
   m_freeFragmentCount = 1;
@@ -85,35 +86,6 @@ Fragment* VirtualMemoryManager::End(const Fragment* f) const {
 
 void* VirtualMemoryManager::Payload(const Fragment* f) const { return Bytes(f) + m_headerSize; }
 
-Fragment* VirtualMemoryManager::Prev(const Fragment* f) const {
-  return static_cast<Fragment*>(LoadPointer(Bytes(f) + kPrevOffset));
-}
-
-Fragment* VirtualMemoryManager::Next(const Fragment* f) const {
-  return static_cast<Fragment*>(LoadPointer(Bytes(f) + m_nextOffset));
-}
-
-void VirtualMemoryManager::SetPrev(Fragment* f, Fragment* prev) {
-  StorePointer(Bytes(f) + kPrevOffset, prev);
-}
-
-void VirtualMemoryManager::SetNext(Fragment* f, Fragment* next) {
-  StorePointer(Bytes(f) + m_nextOffset, next);
-}
-
-void VirtualMemoryManager::Join(Fragment* before, Fragment* after) {
-  if (before) {
-    SetNext(before, after);
-  } else {
-    m_head = after;
-  }
-  if (after) {
-    SetPrev(after, before);
-  } else {
-    m_tail = before;
-  }
-}
-
 void* VirtualMemoryManager::Owner(const Fragment* f) const {
   return m_relocatable ? LoadPointer(Bytes(f) + kOwnerOffset) : nullptr;
 }
@@ -122,8 +94,21 @@ void VirtualMemoryManager::SetOwner(Fragment* f, void* owner) {
   if (m_relocatable) StorePointer(Bytes(f) + kOwnerOffset, owner);
 }
 
+void VirtualMemoryManager::SetFooter(Fragment* f) { StorePointer(Bytes(End(f)) - kWordBytes, reinterpret_cast<void*>(f->size)); }
+
+// The word before `f` is a free neighbour's footer, or whatever a used block
+// left there: it counts only when it names a free start whose size reaches `f`.
+Fragment* VirtualMemoryManager::FreeLeftNeighbour(const Fragment* f) const {
+  const int64_t below = Bytes(f) - m_pArena;
+  if (below < m_minFragment) return nullptr;
+  const int64_t size = reinterpret_cast<intptr_t>(LoadPointer(Bytes(f) - kWordBytes));
+  if (size < m_minFragment || size > below || size % kHeapGranule != 0) return nullptr;
+  Fragment* left = At(Bytes(f) - size);
+  return m_index.IsFreeStart(left) && left->size == size ? left : nullptr;
+}
+
 const Fragment* VirtualMemoryManager::GetNextFree(const Fragment* fragment) const {
-  return fragment ? Next(fragment) : nullptr;
+  return fragment ? m_index.NextAfter(fragment) : nullptr;
 }
 
 bool VirtualMemoryManager::Contains(const void* address) const {
@@ -256,7 +241,7 @@ Fragment* VirtualMemoryManager::WalkBestFit(int64_t total, const Fragment* skip1
                                             const Fragment* skip2) const {
   Fragment* best = nullptr;
   int32_t steps = m_freeFragmentCount;
-  for (Fragment* f = m_head; f && steps-- >= 0; f = Next(f)) {
+  for (Fragment* f = m_index.First(); f && steps-- >= 0; f = m_index.NextAfter(f)) {
     if (f->size == 0) break;
     if (f == skip1 || f == skip2 || f->size < total) continue;
     if (!best || f->size < best->size) {
@@ -276,12 +261,9 @@ int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
     const bool tookOver = m_index.TakeOverLeast(f, rest, size - total);
     if (!tookOver) m_index.LeaveSizeOrder(f);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(total));
-    Fragment* prev = Prev(f);
-    Fragment* next = Next(f);
     heap_words::Unpoison(rest, sizeof rest->size);
     rest->size = size - total;
-    Join(prev, rest);
-    Join(rest, next);
+    SetFooter(rest);
     if (!tookOver) {
       m_index.MoveStart(f, rest);
       m_index.JoinSizeOrder(rest);
@@ -291,7 +273,6 @@ int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
   } else {
     m_index.Remove(f);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(size));
-    Unlink(f);
     --m_freeFragmentCount;
     taken = size;
   }
@@ -301,8 +282,6 @@ int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
   if (m_heapUsed > m_heapPeak) m_heapPeak = m_heapUsed;
   return taken;
 }
-
-void VirtualMemoryManager::Unlink(Fragment* f) { Join(Prev(f), Next(f)); }
 
 // ---- freeing --------------------------------------------------------------
 
@@ -318,73 +297,37 @@ int32_t VirtualMemoryManager::Free(void* payload) {
   return 1;
 }
 
+// The right neighbour is found by its size, the left one by its footer.
 Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
   int64_t size = -f->size;
   ClearStart(f);
-  f->size = size;
-  InsertFree(f);
-  ++m_freeFragmentCount;
   m_heapUsed -= static_cast<int32_t>(size);
-  return Coalesce(f);
-}
-
-void VirtualMemoryManager::InsertFree(Fragment* f) {
-  Fragment* before = nullptr;
-  Fragment* after = nullptr;
-  if (!m_head) {
-    if (m_tail) LogError("m_tail error");
-  } else if (f < m_head) {
-    after = m_head;
-  } else if (f > m_tail) {
-    before = m_tail;
-  } else {
-    // The index knows every free start: the predecessor without a walk.
-    before = m_index.LastBelow(f);
-    after = before ? Next(before) : nullptr;
-    if (!before || !after || after < f) {
-      LogError("listFragment");
-      return;
-    }
+  ++m_freeFragmentCount;
+  Fragment* right = At(Bytes(f) + size);
+  if (Bytes(right) < ArenaEnd() && right->size > 0) {
+    m_index.Remove(right);
+    size += right->size;
+    --m_fragmentCount;
+    --m_freeFragmentCount;
   }
-  Join(before, f);
-  Join(f, after);
-}
-
-// `f` is not in the index yet; what it merges into keeps its start there,
-// and what merges into it leaves. The result is indexed.
-Fragment* VirtualMemoryManager::Coalesce(Fragment* f) {
-  Fragment* prev = Prev(f);
-  const bool intoPrev = f != m_head && prev && End(prev) == f;
-  if (intoPrev) {
-    m_index.LeaveSizeOrder(prev);
-    AbsorbNext(prev);
-    f = prev;
+  if (Fragment* left = FreeLeftNeighbour(f)) {
+    // It keeps its start in the index and changes only its size.
+    m_index.LeaveSizeOrder(left);
+    left->size += size;
+    SetFooter(left);
+    m_index.JoinSizeOrder(left);
+    --m_fragmentCount;
+    --m_freeFragmentCount;
+    return left;
   }
-  Fragment* next = Next(f);
-  if (next && End(f) == next) {
-    m_index.Remove(next);
-    AbsorbNext(f);
-  }
-  if (intoPrev) {
-    m_index.JoinSizeOrder(f);
-  } else {
-    m_index.Insert(f);
-  }
+  f->size = size;
+  SetFooter(f);
+  m_index.Insert(f);
   return f;
 }
 
-// Merges the free Fragment that follows `f` in the free list into `f`.
-void VirtualMemoryManager::AbsorbNext(Fragment* f) {
-  Fragment* next = Next(f);
-  f->size += next->size;
-  Join(f, Next(next));
-  --m_fragmentCount;
-  --m_freeFragmentCount;
-}
-
-// Single frees insert into the address-ordered free list, which costs a walk
-// of the list whenever the block's right neighbour is in use; a sweep of many
-// scattered blocks would make that quadratic.
+// A single free costs a few index updates; one relinking walk of the arena
+// pays off once the batch is large beside the arena's Fragments.
 bool VirtualMemoryManager::BatchPaysOff(int32_t count) const {
   return int64_t{count} * (int64_t{m_freeFragmentCount} + count) > 2 * int64_t{m_fragmentCount};
 }
@@ -414,7 +357,6 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
 }
 
 void VirtualMemoryManager::RelinkFreeFragments() {
-  m_head = m_tail = nullptr;
   m_index.Clear();
   int32_t fragments = 0;
   int32_t freeFragments = 0;
@@ -426,7 +368,7 @@ void VirtualMemoryManager::RelinkFreeFragments() {
       break;
     }
     if (f->size > 0) {
-      // Later free neighbours join this one, as Coalesce would have joined them.
+      // Later free neighbours join this one, as single frees would have joined them.
       for (uint8_t* q = p + size; q < ArenaEnd();) {
         int64_t next = At(q)->size;
         if (next <= 0 || next > ArenaEnd() - q) break;
@@ -434,8 +376,7 @@ void VirtualMemoryManager::RelinkFreeFragments() {
         q += next;
       }
       f->size = size;
-      Join(m_tail, f);
-      Join(f, nullptr);
+      SetFooter(f);
       m_index.Insert(f);
       ++freeFragments;
     }
@@ -549,8 +490,9 @@ Fragment* VirtualMemoryManager::DefragmentMerge(int64_t total) {
     Fragment* bestA = nullptr;
     Fragment* bestDst = nullptr;
     int64_t bestGain = 0;
-    for (Fragment* a = m_head; a && Next(a); a = Next(a)) {
-      Fragment* b = Next(a);
+    for (Fragment* a = m_index.First(); a; a = m_index.NextAfter(a)) {
+      Fragment* b = m_index.NextAfter(a);
+      if (!b) break;
       uint8_t* runStart = Bytes(End(a));
       int64_t run = Bytes(b) - runStart;
       if (run <= 0) continue;
@@ -565,7 +507,7 @@ Fragment* VirtualMemoryManager::DefragmentMerge(int64_t total) {
     }
     if (!bestA) return nullptr;
     uint8_t* runStart = Bytes(End(bestA));
-    if (!MoveFragments(runStart, bestDst, Bytes(Next(bestA)) - runStart)) return nullptr;
+    if (!MoveFragments(runStart, bestDst, Bytes(m_index.NextAfter(bestA)) - runStart)) return nullptr;
     if (bestA->size >= total) return bestA;
   }
   return nullptr;
@@ -573,7 +515,7 @@ Fragment* VirtualMemoryManager::DefragmentMerge(int64_t total) {
 
 Fragment* VirtualMemoryManager::LargestFree() const {
   Fragment* largest = nullptr;
-  for (Fragment* f = m_head; f; f = Next(f)) {
+  for (Fragment* f = m_index.First(); f; f = m_index.NextAfter(f)) {
     if (!largest || f->size > largest->size) largest = f;
   }
   return largest;
@@ -673,7 +615,6 @@ void* VirtualMemoryManager::MallocAfterCompactAll(int64_t total) {
 
 void VirtualMemoryManager::RebuildFreeList() {
   if (!m_pArena) return;
-  m_head = m_tail = nullptr;
   m_index.Clear();
   int32_t fragments = 0;
   int32_t freeFragments = 0;
@@ -687,8 +628,7 @@ void VirtualMemoryManager::RebuildFreeList() {
     }
     ++fragments;
     if (f->size > 0) {
-      Join(m_tail, f);
-      Join(f, nullptr);
+      SetFooter(f);
       m_index.Insert(f);
       ++freeFragments;
     } else {
@@ -711,6 +651,7 @@ int32_t VirtualMemoryManager::CheckFragments() {
   int64_t sum = 0;
   int32_t fragments = 0;
   int32_t usedStarts = 0;
+  int32_t freeFragments = 0;
   bool previousFree = false;
   bool walked = true;
   for (uint8_t* p = m_pArena; p < ArenaEnd();) {
@@ -735,7 +676,17 @@ int32_t VirtualMemoryManager::CheckFragments() {
       LogError("block start error");
       ++problems;
     }
+    if (isFree && !m_index.IsFreeStart(f)) {
+      LogError("free list error");
+      ++problems;
+    }
+    // Coalescing finds a free left neighbour by this word.
+    if (isFree && reinterpret_cast<intptr_t>(LoadPointer(p + size - kWordBytes)) != size) {
+      LogError("fragment footer error");
+      ++problems;
+    }
     usedStarts += isFree ? 0 : 1;
+    freeFragments += isFree ? 1 : 0;
     previousFree = isFree;
     sum += size;
     ++fragments;
@@ -749,6 +700,10 @@ int32_t VirtualMemoryManager::CheckFragments() {
     LogError("fragment count error");
     ++problems;
   }
+  if (walked && freeFragments != m_freeFragmentCount) {
+    LogError("avail fragment count error");
+    ++problems;
+  }
   int32_t bits = 0;
   size_t words = (static_cast<size_t>(m_heapSize) / kHeapGranule + kBitsPerWord - 1) / kBitsPerWord;
   for (size_t w = 0; w < words; ++w) bits += __builtin_popcountll(m_blockStarts[w]);
@@ -759,54 +714,28 @@ int32_t VirtualMemoryManager::CheckFragments() {
   return problems;
 }
 
+// The free list holds every free Fragment (the walk above); here it must hold
+// nothing else, and agree with the counters and the index's size order.
 int32_t VirtualMemoryManager::CheckFreeList() {
   int32_t problems = 0;
   int32_t count = 0;
   int64_t bytes = 0;
-  const Fragment* previous = nullptr;
-  for (Fragment* f = m_head; f; f = Next(f)) {
-    bool inside = Bytes(f) >= m_pArena && Bytes(f) + m_minFragment <= ArenaEnd() &&
-                  (Bytes(f) - m_pArena) % kHeapGranule == 0;
-    if (!inside || ++count > m_fragmentCount) {
-      LogError("fragment next error");
+  for (Fragment* f = m_index.First(); f; f = m_index.NextAfter(f)) {
+    if (Bytes(f) + m_minFragment > ArenaEnd() || ++count > m_fragmentCount) {
+      LogError("free list error");
       ++problems;
       break;
-    }
-    if (!Prev(f) && f != m_head) {
-      LogError("head error");
-      ++problems;
-    }
-    if (previous && f <= previous) {
-      LogError("free list order error");
-      ++problems;
     }
     if (f->size <= 0) {
       LogError("fragment size");
       ++problems;
-    } else if (!m_index.Contains(f)) {
+      continue;
+    }
+    if (!m_index.Contains(f)) {
       LogError("free index error");
       ++problems;
     }
     bytes += f->size;
-    previous = f;
-    Fragment* next = Next(f);
-    if (next == f) {
-      LogError("fragment next error");
-      ++problems;
-      break;
-    }
-    if (next && Contains(next) && Prev(next) != f) {
-      LogError("fragment prev error");
-      ++problems;
-    }
-    if (!next && f != m_tail) {
-      LogError("tail error");
-      ++problems;
-    }
-  }
-  if (!m_head && m_tail) {
-    LogError("tail error");
-    ++problems;
   }
   if (count != m_freeFragmentCount) {
     LogError("avail fragment count error");
