@@ -19,7 +19,6 @@ constexpr int32_t kWordBytes = 8;
 constexpr int32_t kLeftLinkOffset = 8;
 constexpr int32_t kObjectHeapRightLinkOffset = 24;
 constexpr int32_t kBufferHeapRightLinkOffset = 16;
-constexpr int32_t kBitsPerWord = 64;
 
 // Links and owner words may lie in poisoned bytes in the stress build.
 void* LoadPointer(const void* at) { return heap_words::Load(at); }
@@ -39,19 +38,17 @@ VirtualMemoryManager::VirtualMemoryManager(int32_t heapSize, bool relocatable)
     size_t arenaBytes = (static_cast<size_t>(size) + kArenaAlignment - 1) & ~size_t{kArenaAlignment - 1};
     size_t granules = static_cast<size_t>(size) / kHeapGranule;
     m_pArena = static_cast<uint8_t*>(std::aligned_alloc(kArenaAlignment, arenaBytes));
-    m_blockStarts = static_cast<uint64_t*>(
-        std::calloc((granules + kBitsPerWord - 1) / kBitsPerWord, sizeof(uint64_t)));
+    if (m_pArena && !m_starts.Init(static_cast<int64_t>(granules))) {
+      std::free(m_pArena);
+      m_pArena = nullptr;
+    }
   }
   const int32_t rightLink = relocatable ? kBufferHeapRightLinkOffset : kObjectHeapRightLinkOffset;
-  if (m_pArena && !m_index.Init(m_pArena, size, m_minFragment, kLeftLinkOffset, rightLink)) {
+  if (m_pArena && !m_index.Init(m_pArena, size, m_minFragment, kLeftLinkOffset, rightLink, &m_starts)) {
     std::free(m_pArena);
     m_pArena = nullptr;
   }
-  if (!m_pArena || !m_blockStarts) {
-    std::free(m_pArena);
-    std::free(m_blockStarts);
-    m_pArena = nullptr;
-    m_blockStarts = nullptr;
+  if (!m_pArena) {
     LogError("VirtualMemoryManager malloc failed");
     return;
   }
@@ -67,7 +64,6 @@ VirtualMemoryManager::VirtualMemoryManager(int32_t heapSize, bool relocatable)
 VirtualMemoryManager::~VirtualMemoryManager() {
   if (m_pArena) heap_words::Unpoison(m_pArena, static_cast<size_t>(m_heapSize));
   std::free(m_pArena);
-  std::free(m_blockStarts);
 }
 
 // ---- layout ---------------------------------------------------------------
@@ -117,46 +113,33 @@ bool VirtualMemoryManager::Contains(const void* address) const {
 }
 
 Fragment* VirtualMemoryManager::UsedFragmentOf(const void* payload) const {
-  auto* p = static_cast<const uint8_t*>(payload);
-  if (!m_pArena || p < m_pArena + m_headerSize || p >= ArenaEnd()) return nullptr;
-  const uint8_t* start = p - m_headerSize;
-  if ((start - m_pArena) % kHeapGranule != 0) return nullptr;
-  Fragment* f = At(const_cast<uint8_t*>(start));
-  if (!IsUsedStart(f) || f->size >= 0) return nullptr;
+  // One unsigned offset: below the arena it wraps and fails the bound.
+  const uint64_t offset = reinterpret_cast<uintptr_t>(payload) - reinterpret_cast<uintptr_t>(m_pArena) -
+                          static_cast<uint64_t>(m_headerSize);
+  if (!m_pArena || offset >= static_cast<uint64_t>(m_heapSize) || offset % kHeapGranule != 0) return nullptr;
+  Fragment* f = At(m_pArena + offset);
+  if (!m_starts.IsUsed(static_cast<int64_t>(offset / kHeapGranule)) || f->size >= 0) return nullptr;
   return f;
 }
 
 // ---- start bitmap ---------------------------------------------------------
 
-bool VirtualMemoryManager::IsUsedStart(const Fragment* f) const {
-  size_t bit = static_cast<size_t>(Bytes(f) - m_pArena) / kHeapGranule;
-  return (m_blockStarts[bit / kBitsPerWord] >> (bit % kBitsPerWord)) & 1;
+int64_t VirtualMemoryManager::GranuleOf(const void* p) const {
+  return static_cast<int64_t>(static_cast<uint64_t>(static_cast<const uint8_t*>(p) - m_pArena) / kHeapGranule);
 }
 
-void VirtualMemoryManager::MarkStart(const Fragment* f) {
-  size_t bit = static_cast<size_t>(Bytes(f) - m_pArena) / kHeapGranule;
-  m_blockStarts[bit / kBitsPerWord] |= uint64_t{1} << (bit % kBitsPerWord);
-}
+bool VirtualMemoryManager::IsUsedStart(const Fragment* f) const { return m_starts.IsUsed(GranuleOf(f)); }
 
-void VirtualMemoryManager::ClearStart(const Fragment* f) {
-  size_t bit = static_cast<size_t>(Bytes(f) - m_pArena) / kHeapGranule;
-  m_blockStarts[bit / kBitsPerWord] &= ~(uint64_t{1} << (bit % kBitsPerWord));
-}
+void VirtualMemoryManager::MarkStart(const Fragment* f) { m_starts.SetUsed(GranuleOf(f)); }
+
+void VirtualMemoryManager::ClearStart(const Fragment* f) { m_starts.ClearUsed(GranuleOf(f)); }
 
 void* VirtualMemoryManager::FindObjectStart(const void* address) const {
   if (!Contains(address)) return nullptr;
   auto* p = static_cast<const uint8_t*>(address);
-  size_t bit = static_cast<size_t>(p - m_pArena) / kHeapGranule;
-  size_t word = bit / kBitsPerWord;
-  uint32_t shift = static_cast<uint32_t>(bit % kBitsPerWord);
-  // Keep the bits at or below `bit`, then look downwards a word at a time.
-  uint64_t bits = m_blockStarts[word] & (~uint64_t{0} >> (kBitsPerWord - 1 - shift));
-  while (bits == 0) {
-    if (word == 0) return nullptr;
-    bits = m_blockStarts[--word];
-  }
-  size_t startBit = word * kBitsPerWord + (kBitsPerWord - 1 - __builtin_clzll(bits));
-  Fragment* f = At(m_pArena + startBit * kHeapGranule);
+  const int64_t start = m_starts.LastUsedUpTo(GranuleOf(p));
+  if (start < 0) return nullptr;
+  Fragment* f = At(m_pArena + start * kHeapGranule);
   uint8_t* payload = static_cast<uint8_t*>(Payload(f));
   if (p < payload || p >= Bytes(f) + Magnitude(f->size)) return nullptr;
   return payload;
@@ -224,7 +207,7 @@ void VirtualMemoryManager::LogFailure(int64_t total) {
 Fragment* VirtualMemoryManager::FindBestFit(int64_t total, const Fragment* skip1,
                                             const Fragment* skip2) const {
   Fragment* found = m_index.BestFit(total, skip1, skip2);
-#if CVL_CHECKS
+  if (!m_checkChoice) return found;
   // The walk is what the choice must be; the index only finds it sooner.
   Fragment* walked = WalkBestFit(total, skip1, skip2);
   if (found != walked) {
@@ -233,7 +216,6 @@ Fragment* VirtualMemoryManager::FindBestFit(int64_t total, const Fragment* skip1
              total, found ? Bytes(found) - m_pArena : -1, walked ? Bytes(walked) - m_pArena : -1);
     return walked;
   }
-#endif
   return found;
 }
 
@@ -252,7 +234,8 @@ Fragment* VirtualMemoryManager::WalkBestFit(int64_t total, const Fragment* skip1
   return best;
 }
 
-int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
+// Inline into Malloc, its usual caller.
+__attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
   int64_t size = f->size;
   int64_t taken;
   if (size - total > m_headerSize + kSplitSlackBytes) {
@@ -269,15 +252,15 @@ int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
       m_index.JoinSizeOrder(rest);
     }
     ++m_fragmentCount;
+    MarkStart(f);
     taken = total;
   } else {
-    m_index.Remove(f);
+    m_index.RemoveAsUsed(f);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(size));
     --m_freeFragmentCount;
     taken = size;
   }
   f->size = -taken;
-  MarkStart(f);
   m_heapUsed += static_cast<int32_t>(taken);
   if (m_heapUsed > m_heapPeak) m_heapPeak = m_heapUsed;
   return taken;
@@ -298,9 +281,9 @@ int32_t VirtualMemoryManager::Free(void* payload) {
 }
 
 // The right neighbour is found by its size, the left one by its footer.
-Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
+// Inline into Free, its usual caller.
+__attribute__((always_inline)) inline Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
   int64_t size = -f->size;
-  ClearStart(f);
   m_heapUsed -= static_cast<int32_t>(size);
   ++m_freeFragmentCount;
   Fragment* right = At(Bytes(f) + size);
@@ -311,6 +294,7 @@ Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
     --m_freeFragmentCount;
   }
   if (Fragment* left = FreeLeftNeighbour(f)) {
+    ClearStart(f);
     // It keeps its start in the index and changes only its size.
     m_index.LeaveSizeOrder(left);
     left->size += size;
@@ -322,7 +306,7 @@ Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
   }
   f->size = size;
   SetFooter(f);
-  m_index.Insert(f);
+  m_index.InsertFromUsed(f);
   return f;
 }
 
@@ -704,10 +688,7 @@ int32_t VirtualMemoryManager::CheckFragments() {
     LogError("avail fragment count error");
     ++problems;
   }
-  int32_t bits = 0;
-  size_t words = (static_cast<size_t>(m_heapSize) / kHeapGranule + kBitsPerWord - 1) / kBitsPerWord;
-  for (size_t w = 0; w < words; ++w) bits += __builtin_popcountll(m_blockStarts[w]);
-  if (walked && bits != usedStarts) {
+  if (walked && m_starts.CountUsed() != usedStarts) {
     LogError("block start error");
     ++problems;
   }

@@ -22,11 +22,10 @@
 
 #include <cstdint>
 
+#include "runtime/block_start_map.h"
+#include "runtime/fragment.h"
 #include "runtime/free_block_index.h"
 
-struct Fragment {
-  int64_t size;  // bytes including the header: positive while free, negated while used
-};
 
 constexpr int32_t kHeapGranule = 8;
 constexpr int32_t kObjectHeapHeaderBytes = 8;
@@ -95,6 +94,11 @@ class VirtualMemoryManager {
   // absurd sizes give a value larger than any arena.
   int64_t TotalFor(int64_t size) const;
 
+  // Whether every choice of block is also made by the list walk and compared
+  // (logged on disagreement, the walk's choice taken). On in the checking
+  // builds; tests turn it on elsewhere.
+  void SetChoiceCheck(bool on) { m_checkChoice = on; }
+
   // The recorded owner of a used buffer-heap block, or null.
   void* GetOwner(const void* payload) const;
 
@@ -126,7 +130,8 @@ class VirtualMemoryManager {
   // The used Fragment whose payload is `payload`, or null.
   Fragment* UsedFragmentOf(const void* payload) const;
 
-  // The start bitmap: one bit per granule, set at the start of each used Fragment.
+  // The start map's used half: set at the start of each used Fragment.
+  int64_t GranuleOf(const void* p) const;
   bool IsUsedStart(const Fragment* f) const;
   void MarkStart(const Fragment* f);
   void ClearStart(const Fragment* f);
@@ -180,8 +185,13 @@ class VirtualMemoryManager {
   int32_t m_headerSize = 0;
   // 64-bit layout: the smallest Fragment.
   int32_t m_minFragment = 0;
-  uint64_t* m_blockStarts = nullptr;
+  BlockStartMap m_starts;
   FreeBlockIndex m_index;
+#if CVL_CHECKS
+  bool m_checkChoice = true;
+#else
+  bool m_checkChoice = false;
+#endif
 #if CVL_GC_STRESS
   // Places blocks moved away from, still in use until released.
   Fragment** m_vacated = nullptr;
