@@ -13,24 +13,29 @@ constexpr int32_t kBitsPerWord = 64;
 
 }  // namespace
 
-bool FreeBlockIndex::Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t linkOffset) {
-  // The set bins are exactly the sizes without room for both treap links.
-  if (linkOffset + 2 * static_cast<int32_t>(sizeof(void*)) != minFragment + kSetBins * kGranule) return false;
+bool FreeBlockIndex::Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t leftOffset,
+                          int32_t rightOffset, BlockStartMap* starts) {
+  // The set bins are exactly the sizes without room for both treap links
+  // before the footer.
+  const int32_t firstTreapSize = rightOffset + static_cast<int32_t>(sizeof(void*)) + kGranule;
+  if (leftOffset >= rightOffset || firstTreapSize != minFragment + kSetBins * kGranule) return false;
   m_arena = arena;
   m_heapSize = heapSize;
   m_minFragment = minFragment;
-  m_linkOffset = linkOffset;
+  m_leftOffset = leftOffset;
+  m_rightOffset = rightOffset;
+  m_starts = starts;
   m_binCount = BinOf(kExactLimit) + 1;
   const int64_t granules = heapSize / kGranule;
   for (GranuleSet& set : m_setBins) {
     if (!set.Init(granules)) return false;
   }
-  return m_starts.Init(granules);
+  return true;
 }
 
 void FreeBlockIndex::Clear() {
   for (GranuleSet& set : m_setBins) set.Clear();
-  m_starts.Clear();
+  m_starts->ClearFree();
   for (int32_t& n : m_setBinCounts) n = 0;
   for (Ordered& bin : m_bins) bin = Ordered{};
   for (uint64_t& word : m_occupied) word = 0;
@@ -45,20 +50,6 @@ FreeBlockIndex::Key FreeBlockIndex::KeyOf(const Fragment* f) {
   return Key{f->size, reinterpret_cast<uintptr_t>(f)};
 }
 
-Fragment* FreeBlockIndex::FragmentAt(int64_t granule) const {
-  return granule < 0 ? nullptr : reinterpret_cast<Fragment*>(m_arena + granule * kGranule);
-}
-
-void FreeBlockIndex::MarkBin(int32_t bin, bool occupied) {
-  const int32_t word = bin / kBitsPerWord;
-  uint64_t bit = uint64_t{1} << (bin % kBitsPerWord);
-  if (occupied) {
-    m_occupied[word] |= bit;
-    m_occupiedWords |= uint64_t{1} << word;
-  } else if ((m_occupied[word] &= ~bit) == 0) {
-    m_occupiedWords &= ~(uint64_t{1} << word);
-  }
-}
 
 int32_t FreeBlockIndex::FirstBinFrom(int32_t bin) const {
   if (bin >= m_binCount) return -1;
@@ -76,48 +67,26 @@ int32_t FreeBlockIndex::FirstBinFrom(int32_t bin) const {
 
 // ---- membership ------------------------------------------------------------
 
-void FreeBlockIndex::Insert(Fragment* f) {
-  m_starts.Insert(GranuleOf(f));
-  ++m_count;
-  JoinSizeOrder(f);
-}
-
-void FreeBlockIndex::Remove(Fragment* f) {
-  m_starts.Erase(GranuleOf(f));
-  --m_count;
-  LeaveSizeOrder(f);
-}
-
-void FreeBlockIndex::JoinSizeOrder(Fragment* f) {
+void FreeBlockIndex::JoinOtherOrder(Fragment* f) {
   const int64_t size = f->size;
   if (size > kExactLimit) {
     OrderedInsert(m_largeSet, f);
     return;
   }
   const int32_t bin = BinOf(size);
-  if (IsSetBin(bin)) {
-    m_setBins[bin].Insert(GranuleOf(f));
-    ++m_setBinCounts[bin];
-  } else {
-    OrderedInsert(m_bins[bin], f);
-  }
-  MarkBin(bin, true);
+  m_setBins[bin].Insert(GranuleOf(f));
+  if (m_setBinCounts[bin]++ == 0) MarkBin(bin, true);
 }
 
-void FreeBlockIndex::LeaveSizeOrder(Fragment* f) {
+void FreeBlockIndex::LeaveOtherOrder(Fragment* f) {
   const int64_t size = f->size;
   if (size > kExactLimit) {
     OrderedRemove(m_largeSet, f);
     return;
   }
   const int32_t bin = BinOf(size);
-  if (IsSetBin(bin)) {
-    m_setBins[bin].Erase(GranuleOf(f));
-    if (--m_setBinCounts[bin] == 0) MarkBin(bin, false);
-  } else {
-    OrderedRemove(m_bins[bin], f);
-    if (!m_bins[bin].least) MarkBin(bin, false);
-  }
+  m_setBins[bin].Erase(GranuleOf(f));
+  if (--m_setBinCounts[bin] == 0) MarkBin(bin, false);
 }
 
 void FreeBlockIndex::OrderedInsert(Ordered& set, Fragment* f) {
@@ -145,7 +114,7 @@ Fragment* FreeBlockIndex::OrderedLowerBound(const Ordered& set, const Key& key) 
 bool FreeBlockIndex::Contains(const Fragment* f) const {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(f);
   if (p < m_arena || p >= m_arena + m_heapSize || (p - m_arena) % kGranule != 0) return false;
-  if (!m_starts.Contains(GranuleOf(f))) return false;
+  if (!m_starts->IsFree(GranuleOf(f))) return false;
   const int64_t size = f->size;
   if (size < m_minFragment) return false;
   if (size <= kExactLimit && IsSetBin(BinOf(size))) return m_setBins[BinOf(size)].Contains(GranuleOf(f));
@@ -155,14 +124,7 @@ bool FreeBlockIndex::Contains(const Fragment* f) const {
 
 // ---- queries ---------------------------------------------------------------
 
-Fragment* FreeBlockIndex::BestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const {
-  // The usual request: the first occupied bin that fits, its least entry.
-  if (!skip1 && !skip2 && total <= kExactLimit) {
-    const int32_t bin = FirstBinFrom(total <= m_minFragment ? 0 : BinOf(total + kGranule - 1));
-    if (bin < 0) return m_largeSet.least;
-    if (!IsSetBin(bin)) return m_bins[bin].least;
-    return FragmentAt(m_setBins[bin].FirstFrom(0));
-  }
+Fragment* FreeBlockIndex::BestFitAfterSkips(int64_t total, const Fragment* skip1, const Fragment* skip2) const {
   Fragment* f = LowerBound(Key{total, 0});
   // The passes skip at most two Fragments; the next in order is the choice.
   while (f && (f == skip1 || f == skip2)) {
@@ -200,19 +162,13 @@ Fragment* FreeBlockIndex::LowerBoundInBin(int32_t bin, uintptr_t address) const 
   return OrderedLowerBound(m_bins[bin], Key{size, address});
 }
 
-Fragment* FreeBlockIndex::LastBelow(const void* address) const {
-  return FragmentAt(m_starts.LastUpTo(GranuleOf(address) - 1));
-}
-
 // ---- treaps ----------------------------------------------------------------
 // Links are read and stored through slots (a root here or a link word in a
 // Fragment), so that insertion and removal work top down without parents.
 
-uint8_t* FreeBlockIndex::LeftSlot(Fragment* f) const { return reinterpret_cast<uint8_t*>(f) + m_linkOffset; }
+uint8_t* FreeBlockIndex::LeftSlot(Fragment* f) const { return reinterpret_cast<uint8_t*>(f) + m_leftOffset; }
 
-uint8_t* FreeBlockIndex::RightSlot(Fragment* f) const {
-  return reinterpret_cast<uint8_t*>(f) + m_linkOffset + sizeof(void*);
-}
+uint8_t* FreeBlockIndex::RightSlot(Fragment* f) const { return reinterpret_cast<uint8_t*>(f) + m_rightOffset; }
 
 Fragment* FreeBlockIndex::Left(const Fragment* f) const { return LoadSlot(LeftSlot(const_cast<Fragment*>(f))); }
 

@@ -5,24 +5,26 @@
 //
 //   sizes up to kExactLimit: one bin per size (granule steps); a bitmap says
 //   which bins hold anything, so the first bin that fits is found at once.
-//     the two smallest sizes: a GranuleSet per size, the lowest member first
-//     (these Fragments have no room beyond the free-list links);
+//     the smallest size: a GranuleSet, the lowest member first (such a
+//     Fragment has room for one link beside its footer);
 //     the others: a treap per bin, by address;
 //   larger sizes: one treap by (size, address).
 //   Each treap's least entry is kept beside it, not in it: best fit takes it
 //   at once, a bin of one Fragment needs no treap at all, and splitting the
 //   least large Fragment (the usual tail) leaves the rest in its place.
-//   all free Fragments: a GranuleSet of their starts, for the free list's
-//   neighbours of a Fragment about to be linked.
+//   all free Fragments: their starts in the heap's BlockStartMap. That is
+//   the free list: walked in address order, and asked whether a Fragment's
+//   left neighbour (found through its footer) is free.
 //
-// Treap links live in the Fragment itself, in two words after its free-list
-// links; priorities are a hash of the address, so nothing else is stored.
+// Treap links live in the Fragment itself, in two words the heap leaves
+// them; priorities are a hash of the address, so nothing else is stored.
 
 #include <cstdint>
+#include <utility>
 
+#include "runtime/block_start_map.h"
+#include "runtime/fragment.h"
 #include "runtime/granule_set.h"
-
-struct Fragment;
 
 class FreeBlockIndex {
  public:
@@ -33,22 +35,74 @@ class FreeBlockIndex {
   FreeBlockIndex& operator=(const FreeBlockIndex&) = delete;
 
   // An arena of `heapSize` bytes whose free Fragments are at least
-  // `minFragment` bytes and whose index links may start at `linkOffset`.
-  // False when the side tables cannot be had.
-  bool Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t linkOffset);
+  // `minFragment` bytes, end in a footer word, and leave the index its links
+  // at `leftOffset` and `rightOffset`. Free starts are kept in `starts`, the
+  // heap's. False when the side tables cannot be had.
+  bool Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t leftOffset, int32_t rightOffset,
+            BlockStartMap* starts);
   // Forgets every Fragment.
   void Clear();
 
   // A free Fragment joins or leaves with the size it has: leave before its
   // size changes.
-  void Insert(Fragment* f);
-  void Remove(Fragment* f);
+  // Inline: a free or an allocation makes one or two of these calls.
+  void Insert(Fragment* f) {
+    m_starts->InsertFree(GranuleOf(f));
+    ++m_count;
+    JoinSizeOrder(f);
+  }
+  void Remove(Fragment* f) {
+    m_starts->EraseFree(GranuleOf(f));
+    --m_count;
+    LeaveSizeOrder(f);
+  }
+  // The same for a Fragment whose start is, or becomes, a used start.
+  void InsertFromUsed(Fragment* f) {
+    m_starts->UsedToFree(GranuleOf(f));
+    ++m_count;
+    JoinSizeOrder(f);
+  }
+  void RemoveAsUsed(Fragment* f) {
+    m_starts->FreeToUsed(GranuleOf(f));
+    --m_count;
+    LeaveSizeOrder(f);
+  }
   // A Fragment about to change its size in place leaves the size order but
   // keeps its start; it comes back with the new size.
-  void LeaveSizeOrder(Fragment* f);
-  void JoinSizeOrder(Fragment* f);
+  void LeaveSizeOrder(Fragment* f) {
+    const int64_t size = f->size;
+    if (size > kExactLimit || IsSetBin(BinOf(size))) {
+      LeaveOtherOrder(f);
+      return;
+    }
+    const int32_t bin = BinOf(size);
+    Ordered& set = m_bins[bin];
+    if (f != set.least) {
+      TreapRemove(&set.root, f);
+      return;
+    }
+    set.least = set.root ? TreapPopLeast(&set.root) : nullptr;
+    if (!set.least) MarkBin(bin, false);
+  }
+  void JoinSizeOrder(Fragment* f) {
+    const int64_t size = f->size;
+    if (size > kExactLimit || IsSetBin(BinOf(size))) {
+      JoinOtherOrder(f);
+      return;
+    }
+    const int32_t bin = BinOf(size);
+    Ordered& set = m_bins[bin];
+    if (!set.least) {
+      set.least = f;
+      MarkBin(bin, true);
+      return;
+    }
+    // One size: the address alone orders the bin.
+    if (f < set.least) std::swap(f, set.least);
+    TreapInsert(&set.root, f);
+  }
   // An indexed Fragment's start moves to `to` (a split keeps the rest).
-  void MoveStart(const Fragment* from, const Fragment* to) { m_starts.Move(GranuleOf(from), GranuleOf(to)); }
+  void MoveStart(const Fragment* from, const Fragment* to) { m_starts->MoveFree(GranuleOf(from), GranuleOf(to)); }
   // When `f` is the least large Fragment and the rest of a split of it,
   // `restSize` bytes at `rest`, is still large, the rest takes its place at
   // once (before the rest's words are written); otherwise false, and nothing
@@ -64,9 +118,31 @@ class FreeBlockIndex {
 
   // The smallest free Fragment of at least `total` bytes, lowest address
   // among equals, that is neither skip: the choice of best fit.
-  Fragment* BestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
-  // The free Fragment with the highest address below `address`, or null.
-  Fragment* LastBelow(const void* address) const;
+  Fragment* BestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const {
+    if (!skip1 && !skip2 && total <= kExactLimit) return SmallBestFit(total);
+    return BestFitAfterSkips(total, skip1, skip2);
+  }
+  // The usual request, inline: the first occupied bin that fits, its least entry.
+  Fragment* SmallBestFit(int64_t total) const {
+    uint32_t bin = total <= m_minFragment ? 0 : static_cast<uint32_t>(BinOf(total + kHeapGranuleBytes - 1));
+    uint32_t word = bin / 64;
+    uint64_t bits = m_occupied[word] & (~uint64_t{0} << (bin % 64));
+    if (bits == 0) {
+      // A bin word is followed by at most kOccupiedWords - 1 others.
+      const uint64_t later = m_occupiedWords & (~uint64_t{0} << (word + 1));
+      if (later == 0) return m_largeSet.least;
+      word = static_cast<uint32_t>(__builtin_ctzll(later));
+      bits = m_occupied[word];
+    }
+    bin = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
+    if (IsSetBin(static_cast<int32_t>(bin))) return FragmentAt(m_setBins[bin].FirstFrom(0));
+    return m_bins[bin].least;
+  }
+  // The free list in address order: its first Fragment, the one after `f`.
+  Fragment* First() const { return FragmentAt(m_starts->FirstFreeFrom(0)); }
+  Fragment* NextAfter(const Fragment* f) const { return FragmentAt(m_starts->FirstFreeFrom(GranuleOf(f) + 1)); }
+  // Whether a free Fragment starts at `p` (a granule of the arena).
+  bool IsFreeStart(const void* p) const { return m_starts->IsFree(GranuleOf(p)); }
 
  private:
   struct Key {
@@ -78,9 +154,21 @@ class FreeBlockIndex {
     return a.size < b.size || (a.size == b.size && a.address < b.address);
   }
 
-  int32_t BinOf(int64_t size) const { return static_cast<int32_t>((size - m_minFragment) / 8); }
+  int32_t BinOf(int64_t size) const { return static_cast<int32_t>(static_cast<uint64_t>(size - m_minFragment) / 8); }
   bool IsSetBin(int32_t bin) const { return bin < kSetBins; }
-  void MarkBin(int32_t bin, bool occupied);
+  void MarkBin(int32_t bin, bool occupied) {
+    const auto b = static_cast<uint32_t>(bin);
+    const uint64_t bit = uint64_t{1} << (b % 64);
+    if (occupied) {
+      m_occupied[b / 64] |= bit;
+      m_occupiedWords |= uint64_t{1} << (b / 64);
+    } else if ((m_occupied[b / 64] &= ~bit) == 0) {
+      m_occupiedWords &= ~(uint64_t{1} << (b / 64));
+    }
+  }
+  // The set bin and the large sizes.
+  void JoinOtherOrder(Fragment* f);
+  void LeaveOtherOrder(Fragment* f);
   // A treap and its least entry, which is not in the treap.
   struct Ordered {
     Fragment* least;
@@ -92,13 +180,18 @@ class FreeBlockIndex {
   void OrderedRemove(Ordered& set, Fragment* f);
   Fragment* OrderedLowerBound(const Ordered& set, const Key& key) const;
   int32_t FirstBinFrom(int32_t bin) const;
+  Fragment* BestFitAfterSkips(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
 
   // The smallest entry at or after `key` in the (size, address) order.
   Fragment* LowerBound(const Key& key) const;
   Fragment* LowerBoundInBin(int32_t bin, uintptr_t address) const;
 
-  int64_t GranuleOf(const void* p) const { return (static_cast<const uint8_t*>(p) - m_arena) / kHeapGranuleBytes; }
-  Fragment* FragmentAt(int64_t granule) const;
+  int64_t GranuleOf(const void* p) const {
+    return static_cast<int64_t>(static_cast<uint64_t>(static_cast<const uint8_t*>(p) - m_arena) / kHeapGranuleBytes);
+  }
+  Fragment* FragmentAt(int64_t granule) const {
+    return granule < 0 ? nullptr : reinterpret_cast<Fragment*>(m_arena + granule * kHeapGranuleBytes);
+  }
 
   // Treaps.
   Fragment* Left(const Fragment* f) const;
@@ -115,22 +208,25 @@ class FreeBlockIndex {
   Fragment* TreapLowerBound(Fragment* root, const Key& key) const;
   bool TreapContains(Fragment* root, const Fragment* f) const;
 
-  static constexpr int32_t kSetBins = 2;
+  static constexpr int32_t kSetBins = 1;
   static constexpr int64_t kHeapGranuleBytes = 8;
 
   uint8_t* m_arena = nullptr;
   int32_t m_heapSize = 0;
   int32_t m_minFragment = 0;
-  int32_t m_linkOffset = 0;
+  int32_t m_leftOffset = 0;
+  int32_t m_rightOffset = 0;
   int32_t m_binCount = 0;
   int32_t m_count = 0;
-  // Bins of the smallest sizes, and the starts of every free Fragment.
+  // The bin of the smallest size, and the starts of every free Fragment.
   GranuleSet m_setBins[kSetBins];
   int32_t m_setBinCounts[kSetBins] = {};
-  GranuleSet m_starts;
+  BlockStartMap* m_starts = nullptr;
   Ordered m_bins[kExactLimit / 8 + 1] = {};
   Ordered m_largeSet = {};
-  uint64_t m_occupied[(kExactLimit / 8 + 1 + 63) / 64] = {};
+  static constexpr int32_t kOccupiedWords = (kExactLimit / 8 + 1 + 63) / 64;
+  static_assert(kOccupiedWords < 64, "the occupied words fit one summary word");
+  uint64_t m_occupied[kOccupiedWords] = {};
   // Bit i: word i of m_occupied is non-zero.
   uint64_t m_occupiedWords = 0;
 };

@@ -39,7 +39,7 @@ class GranuleSet {
   // Erase(from) and Insert(to) at once; a split block's start mostly moves
   // within its word, and then no summary changes.
   void Move(int64_t from, int64_t to) {
-    if (from / kWordBits != to / kWordBits) {
+    if (static_cast<uint64_t>(from) / kWordBits != static_cast<uint64_t>(to) / kWordBits) {
       Insert(to);
       Erase(from);
       return;
@@ -60,8 +60,9 @@ class GranuleSet {
 
  private:
   static constexpr int64_t kWordBits = 64;
-  uint64_t& Bottom(int64_t granule) const { return m_levels[0][granule / kWordBits]; }
-  static uint64_t Bit(int64_t granule) { return uint64_t{1} << (granule % kWordBits); }
+  // Members are never negative: unsigned arithmetic keeps these to shifts.
+  uint64_t& Bottom(int64_t granule) const { return m_levels[0][static_cast<uint64_t>(granule) / kWordBits]; }
+  static uint64_t Bit(int64_t granule) { return uint64_t{1} << (static_cast<uint64_t>(granule) % kWordBits); }
   void MarkAbove(int64_t granule);
   void ClearAbove(int64_t granule);
 

@@ -12,11 +12,13 @@
 namespace {
 
 constexpr int32_t kArenaAlignment = 16;
-constexpr int32_t kPrevOffset = 8;
 constexpr int32_t kOwnerOffset = 8;
-constexpr int32_t kObjectHeapNextOffset = 24;  // leaves payload+8 (the class index) alone
-constexpr int32_t kBufferHeapNextOffset = 16;
-constexpr int32_t kBitsPerWord = 64;
+constexpr int32_t kWordBytes = 8;
+// The index's links in a free Fragment; the object heap's leave payload+8
+// (the class index) alone.
+constexpr int32_t kLeftLinkOffset = 8;
+constexpr int32_t kObjectHeapRightLinkOffset = 24;
+constexpr int32_t kBufferHeapRightLinkOffset = 16;
 
 // Links and owner words may lie in poisoned bytes in the stress build.
 void* LoadPointer(const void* at) { return heap_words::Load(at); }
@@ -30,34 +32,30 @@ int64_t Magnitude(int64_t size) { return size < 0 ? -size : size; }
 VirtualMemoryManager::VirtualMemoryManager(int32_t heapSize, bool relocatable)
     : m_relocatable(relocatable ? 1 : 0),
       m_headerSize(relocatable ? kBufferHeapHeaderBytes : kObjectHeapHeaderBytes),
-      m_minFragment(relocatable ? kBufferHeapMinFragment : kObjectHeapMinFragment),
-      m_nextOffset(relocatable ? kBufferHeapNextOffset : kObjectHeapNextOffset) {
+      m_minFragment(relocatable ? kBufferHeapMinFragment : kObjectHeapMinFragment) {
   int32_t size = heapSize & ~(kHeapGranule - 1);
   if (heapSize > 0 && size >= m_minFragment) {
     size_t arenaBytes = (static_cast<size_t>(size) + kArenaAlignment - 1) & ~size_t{kArenaAlignment - 1};
     size_t granules = static_cast<size_t>(size) / kHeapGranule;
     m_pArena = static_cast<uint8_t*>(std::aligned_alloc(kArenaAlignment, arenaBytes));
-    m_blockStarts = static_cast<uint64_t*>(
-        std::calloc((granules + kBitsPerWord - 1) / kBitsPerWord, sizeof(uint64_t)));
+    if (m_pArena && !m_starts.Init(static_cast<int64_t>(granules))) {
+      std::free(m_pArena);
+      m_pArena = nullptr;
+    }
   }
-  // The index links follow the free-list links.
-  if (m_pArena && !m_index.Init(m_pArena, size, m_minFragment, m_minFragment)) {
+  const int32_t rightLink = relocatable ? kBufferHeapRightLinkOffset : kObjectHeapRightLinkOffset;
+  if (m_pArena && !m_index.Init(m_pArena, size, m_minFragment, kLeftLinkOffset, rightLink, &m_starts)) {
     std::free(m_pArena);
     m_pArena = nullptr;
   }
-  if (!m_pArena || !m_blockStarts) {
-    std::free(m_pArena);
-    std::free(m_blockStarts);
-    m_pArena = nullptr;
-    m_blockStarts = nullptr;
+  if (!m_pArena) {
     LogError("VirtualMemoryManager malloc failed");
     return;
   }
   m_heapSize = size;
   Fragment* whole = At(m_pArena);
   whole->size = size;
-  Join(nullptr, whole);
-  Join(whole, nullptr);
+  SetFooter(whole);
   m_index.Insert(whole);
   m_fragmentCount = 1;
   m_freeFragmentCount = 1;
@@ -66,7 +64,6 @@ VirtualMemoryManager::VirtualMemoryManager(int32_t heapSize, bool relocatable)
 VirtualMemoryManager::~VirtualMemoryManager() {
   if (m_pArena) heap_words::Unpoison(m_pArena, static_cast<size_t>(m_heapSize));
   std::free(m_pArena);
-  std::free(m_blockStarts);
 }
 
 // ---- layout ---------------------------------------------------------------
@@ -85,35 +82,6 @@ Fragment* VirtualMemoryManager::End(const Fragment* f) const {
 
 void* VirtualMemoryManager::Payload(const Fragment* f) const { return Bytes(f) + m_headerSize; }
 
-Fragment* VirtualMemoryManager::Prev(const Fragment* f) const {
-  return static_cast<Fragment*>(LoadPointer(Bytes(f) + kPrevOffset));
-}
-
-Fragment* VirtualMemoryManager::Next(const Fragment* f) const {
-  return static_cast<Fragment*>(LoadPointer(Bytes(f) + m_nextOffset));
-}
-
-void VirtualMemoryManager::SetPrev(Fragment* f, Fragment* prev) {
-  StorePointer(Bytes(f) + kPrevOffset, prev);
-}
-
-void VirtualMemoryManager::SetNext(Fragment* f, Fragment* next) {
-  StorePointer(Bytes(f) + m_nextOffset, next);
-}
-
-void VirtualMemoryManager::Join(Fragment* before, Fragment* after) {
-  if (before) {
-    SetNext(before, after);
-  } else {
-    m_head = after;
-  }
-  if (after) {
-    SetPrev(after, before);
-  } else {
-    m_tail = before;
-  }
-}
-
 void* VirtualMemoryManager::Owner(const Fragment* f) const {
   return m_relocatable ? LoadPointer(Bytes(f) + kOwnerOffset) : nullptr;
 }
@@ -122,8 +90,21 @@ void VirtualMemoryManager::SetOwner(Fragment* f, void* owner) {
   if (m_relocatable) StorePointer(Bytes(f) + kOwnerOffset, owner);
 }
 
+void VirtualMemoryManager::SetFooter(Fragment* f) { StorePointer(Bytes(End(f)) - kWordBytes, reinterpret_cast<void*>(f->size)); }
+
+// The word before `f` is a free neighbour's footer, or whatever a used block
+// left there: it counts only when it names a free start whose size reaches `f`.
+Fragment* VirtualMemoryManager::FreeLeftNeighbour(const Fragment* f) const {
+  const int64_t below = Bytes(f) - m_pArena;
+  if (below < m_minFragment) return nullptr;
+  const int64_t size = reinterpret_cast<intptr_t>(LoadPointer(Bytes(f) - kWordBytes));
+  if (size < m_minFragment || size > below || size % kHeapGranule != 0) return nullptr;
+  Fragment* left = At(Bytes(f) - size);
+  return m_index.IsFreeStart(left) && left->size == size ? left : nullptr;
+}
+
 const Fragment* VirtualMemoryManager::GetNextFree(const Fragment* fragment) const {
-  return fragment ? Next(fragment) : nullptr;
+  return fragment ? m_index.NextAfter(fragment) : nullptr;
 }
 
 bool VirtualMemoryManager::Contains(const void* address) const {
@@ -132,46 +113,33 @@ bool VirtualMemoryManager::Contains(const void* address) const {
 }
 
 Fragment* VirtualMemoryManager::UsedFragmentOf(const void* payload) const {
-  auto* p = static_cast<const uint8_t*>(payload);
-  if (!m_pArena || p < m_pArena + m_headerSize || p >= ArenaEnd()) return nullptr;
-  const uint8_t* start = p - m_headerSize;
-  if ((start - m_pArena) % kHeapGranule != 0) return nullptr;
-  Fragment* f = At(const_cast<uint8_t*>(start));
-  if (!IsUsedStart(f) || f->size >= 0) return nullptr;
+  // One unsigned offset: below the arena it wraps and fails the bound.
+  const uint64_t offset = reinterpret_cast<uintptr_t>(payload) - reinterpret_cast<uintptr_t>(m_pArena) -
+                          static_cast<uint64_t>(m_headerSize);
+  if (!m_pArena || offset >= static_cast<uint64_t>(m_heapSize) || offset % kHeapGranule != 0) return nullptr;
+  Fragment* f = At(m_pArena + offset);
+  if (!m_starts.IsUsed(static_cast<int64_t>(offset / kHeapGranule)) || f->size >= 0) return nullptr;
   return f;
 }
 
 // ---- start bitmap ---------------------------------------------------------
 
-bool VirtualMemoryManager::IsUsedStart(const Fragment* f) const {
-  size_t bit = static_cast<size_t>(Bytes(f) - m_pArena) / kHeapGranule;
-  return (m_blockStarts[bit / kBitsPerWord] >> (bit % kBitsPerWord)) & 1;
+int64_t VirtualMemoryManager::GranuleOf(const void* p) const {
+  return static_cast<int64_t>(static_cast<uint64_t>(static_cast<const uint8_t*>(p) - m_pArena) / kHeapGranule);
 }
 
-void VirtualMemoryManager::MarkStart(const Fragment* f) {
-  size_t bit = static_cast<size_t>(Bytes(f) - m_pArena) / kHeapGranule;
-  m_blockStarts[bit / kBitsPerWord] |= uint64_t{1} << (bit % kBitsPerWord);
-}
+bool VirtualMemoryManager::IsUsedStart(const Fragment* f) const { return m_starts.IsUsed(GranuleOf(f)); }
 
-void VirtualMemoryManager::ClearStart(const Fragment* f) {
-  size_t bit = static_cast<size_t>(Bytes(f) - m_pArena) / kHeapGranule;
-  m_blockStarts[bit / kBitsPerWord] &= ~(uint64_t{1} << (bit % kBitsPerWord));
-}
+void VirtualMemoryManager::MarkStart(const Fragment* f) { m_starts.SetUsed(GranuleOf(f)); }
+
+void VirtualMemoryManager::ClearStart(const Fragment* f) { m_starts.ClearUsed(GranuleOf(f)); }
 
 void* VirtualMemoryManager::FindObjectStart(const void* address) const {
   if (!Contains(address)) return nullptr;
   auto* p = static_cast<const uint8_t*>(address);
-  size_t bit = static_cast<size_t>(p - m_pArena) / kHeapGranule;
-  size_t word = bit / kBitsPerWord;
-  uint32_t shift = static_cast<uint32_t>(bit % kBitsPerWord);
-  // Keep the bits at or below `bit`, then look downwards a word at a time.
-  uint64_t bits = m_blockStarts[word] & (~uint64_t{0} >> (kBitsPerWord - 1 - shift));
-  while (bits == 0) {
-    if (word == 0) return nullptr;
-    bits = m_blockStarts[--word];
-  }
-  size_t startBit = word * kBitsPerWord + (kBitsPerWord - 1 - __builtin_clzll(bits));
-  Fragment* f = At(m_pArena + startBit * kHeapGranule);
+  const int64_t start = m_starts.LastUsedUpTo(GranuleOf(p));
+  if (start < 0) return nullptr;
+  Fragment* f = At(m_pArena + start * kHeapGranule);
   uint8_t* payload = static_cast<uint8_t*>(Payload(f));
   if (p < payload || p >= Bytes(f) + Magnitude(f->size)) return nullptr;
   return payload;
@@ -239,7 +207,7 @@ void VirtualMemoryManager::LogFailure(int64_t total) {
 Fragment* VirtualMemoryManager::FindBestFit(int64_t total, const Fragment* skip1,
                                             const Fragment* skip2) const {
   Fragment* found = m_index.BestFit(total, skip1, skip2);
-#if CVL_CHECKS
+  if (!m_checkChoice) return found;
   // The walk is what the choice must be; the index only finds it sooner.
   Fragment* walked = WalkBestFit(total, skip1, skip2);
   if (found != walked) {
@@ -248,7 +216,6 @@ Fragment* VirtualMemoryManager::FindBestFit(int64_t total, const Fragment* skip1
              total, found ? Bytes(found) - m_pArena : -1, walked ? Bytes(walked) - m_pArena : -1);
     return walked;
   }
-#endif
   return found;
 }
 
@@ -256,7 +223,7 @@ Fragment* VirtualMemoryManager::WalkBestFit(int64_t total, const Fragment* skip1
                                             const Fragment* skip2) const {
   Fragment* best = nullptr;
   int32_t steps = m_freeFragmentCount;
-  for (Fragment* f = m_head; f && steps-- >= 0; f = Next(f)) {
+  for (Fragment* f = m_index.First(); f && steps-- >= 0; f = m_index.NextAfter(f)) {
     if (f->size == 0) break;
     if (f == skip1 || f == skip2 || f->size < total) continue;
     if (!best || f->size < best->size) {
@@ -267,7 +234,8 @@ Fragment* VirtualMemoryManager::WalkBestFit(int64_t total, const Fragment* skip1
   return best;
 }
 
-int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
+// Inline into Malloc, its usual caller.
+__attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
   int64_t size = f->size;
   int64_t taken;
   if (size - total > m_headerSize + kSplitSlackBytes) {
@@ -276,33 +244,27 @@ int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
     const bool tookOver = m_index.TakeOverLeast(f, rest, size - total);
     if (!tookOver) m_index.LeaveSizeOrder(f);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(total));
-    Fragment* prev = Prev(f);
-    Fragment* next = Next(f);
     heap_words::Unpoison(rest, sizeof rest->size);
     rest->size = size - total;
-    Join(prev, rest);
-    Join(rest, next);
+    SetFooter(rest);
     if (!tookOver) {
       m_index.MoveStart(f, rest);
       m_index.JoinSizeOrder(rest);
     }
     ++m_fragmentCount;
+    MarkStart(f);
     taken = total;
   } else {
-    m_index.Remove(f);
+    m_index.RemoveAsUsed(f);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(size));
-    Unlink(f);
     --m_freeFragmentCount;
     taken = size;
   }
   f->size = -taken;
-  MarkStart(f);
   m_heapUsed += static_cast<int32_t>(taken);
   if (m_heapUsed > m_heapPeak) m_heapPeak = m_heapUsed;
   return taken;
 }
-
-void VirtualMemoryManager::Unlink(Fragment* f) { Join(Prev(f), Next(f)); }
 
 // ---- freeing --------------------------------------------------------------
 
@@ -318,73 +280,38 @@ int32_t VirtualMemoryManager::Free(void* payload) {
   return 1;
 }
 
-Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
+// The right neighbour is found by its size, the left one by its footer.
+// Inline into Free, its usual caller.
+__attribute__((always_inline)) inline Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
   int64_t size = -f->size;
-  ClearStart(f);
-  f->size = size;
-  InsertFree(f);
-  ++m_freeFragmentCount;
   m_heapUsed -= static_cast<int32_t>(size);
-  return Coalesce(f);
-}
-
-void VirtualMemoryManager::InsertFree(Fragment* f) {
-  Fragment* before = nullptr;
-  Fragment* after = nullptr;
-  if (!m_head) {
-    if (m_tail) LogError("m_tail error");
-  } else if (f < m_head) {
-    after = m_head;
-  } else if (f > m_tail) {
-    before = m_tail;
-  } else {
-    // The index knows every free start: the predecessor without a walk.
-    before = m_index.LastBelow(f);
-    after = before ? Next(before) : nullptr;
-    if (!before || !after || after < f) {
-      LogError("listFragment");
-      return;
-    }
+  ++m_freeFragmentCount;
+  Fragment* right = At(Bytes(f) + size);
+  if (Bytes(right) < ArenaEnd() && right->size > 0) {
+    m_index.Remove(right);
+    size += right->size;
+    --m_fragmentCount;
+    --m_freeFragmentCount;
   }
-  Join(before, f);
-  Join(f, after);
-}
-
-// `f` is not in the index yet; what it merges into keeps its start there,
-// and what merges into it leaves. The result is indexed.
-Fragment* VirtualMemoryManager::Coalesce(Fragment* f) {
-  Fragment* prev = Prev(f);
-  const bool intoPrev = f != m_head && prev && End(prev) == f;
-  if (intoPrev) {
-    m_index.LeaveSizeOrder(prev);
-    AbsorbNext(prev);
-    f = prev;
+  if (Fragment* left = FreeLeftNeighbour(f)) {
+    ClearStart(f);
+    // It keeps its start in the index and changes only its size.
+    m_index.LeaveSizeOrder(left);
+    left->size += size;
+    SetFooter(left);
+    m_index.JoinSizeOrder(left);
+    --m_fragmentCount;
+    --m_freeFragmentCount;
+    return left;
   }
-  Fragment* next = Next(f);
-  if (next && End(f) == next) {
-    m_index.Remove(next);
-    AbsorbNext(f);
-  }
-  if (intoPrev) {
-    m_index.JoinSizeOrder(f);
-  } else {
-    m_index.Insert(f);
-  }
+  f->size = size;
+  SetFooter(f);
+  m_index.InsertFromUsed(f);
   return f;
 }
 
-// Merges the free Fragment that follows `f` in the free list into `f`.
-void VirtualMemoryManager::AbsorbNext(Fragment* f) {
-  Fragment* next = Next(f);
-  f->size += next->size;
-  Join(f, Next(next));
-  --m_fragmentCount;
-  --m_freeFragmentCount;
-}
-
-// Single frees insert into the address-ordered free list, which costs a walk
-// of the list whenever the block's right neighbour is in use; a sweep of many
-// scattered blocks would make that quadratic.
+// A single free costs a few index updates; one relinking walk of the arena
+// pays off once the batch is large beside the arena's Fragments.
 bool VirtualMemoryManager::BatchPaysOff(int32_t count) const {
   return int64_t{count} * (int64_t{m_freeFragmentCount} + count) > 2 * int64_t{m_fragmentCount};
 }
@@ -414,7 +341,6 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
 }
 
 void VirtualMemoryManager::RelinkFreeFragments() {
-  m_head = m_tail = nullptr;
   m_index.Clear();
   int32_t fragments = 0;
   int32_t freeFragments = 0;
@@ -426,7 +352,7 @@ void VirtualMemoryManager::RelinkFreeFragments() {
       break;
     }
     if (f->size > 0) {
-      // Later free neighbours join this one, as Coalesce would have joined them.
+      // Later free neighbours join this one, as single frees would have joined them.
       for (uint8_t* q = p + size; q < ArenaEnd();) {
         int64_t next = At(q)->size;
         if (next <= 0 || next > ArenaEnd() - q) break;
@@ -434,8 +360,7 @@ void VirtualMemoryManager::RelinkFreeFragments() {
         q += next;
       }
       f->size = size;
-      Join(m_tail, f);
-      Join(f, nullptr);
+      SetFooter(f);
       m_index.Insert(f);
       ++freeFragments;
     }
@@ -549,8 +474,9 @@ Fragment* VirtualMemoryManager::DefragmentMerge(int64_t total) {
     Fragment* bestA = nullptr;
     Fragment* bestDst = nullptr;
     int64_t bestGain = 0;
-    for (Fragment* a = m_head; a && Next(a); a = Next(a)) {
-      Fragment* b = Next(a);
+    for (Fragment* a = m_index.First(); a; a = m_index.NextAfter(a)) {
+      Fragment* b = m_index.NextAfter(a);
+      if (!b) break;
       uint8_t* runStart = Bytes(End(a));
       int64_t run = Bytes(b) - runStart;
       if (run <= 0) continue;
@@ -565,7 +491,7 @@ Fragment* VirtualMemoryManager::DefragmentMerge(int64_t total) {
     }
     if (!bestA) return nullptr;
     uint8_t* runStart = Bytes(End(bestA));
-    if (!MoveFragments(runStart, bestDst, Bytes(Next(bestA)) - runStart)) return nullptr;
+    if (!MoveFragments(runStart, bestDst, Bytes(m_index.NextAfter(bestA)) - runStart)) return nullptr;
     if (bestA->size >= total) return bestA;
   }
   return nullptr;
@@ -573,7 +499,7 @@ Fragment* VirtualMemoryManager::DefragmentMerge(int64_t total) {
 
 Fragment* VirtualMemoryManager::LargestFree() const {
   Fragment* largest = nullptr;
-  for (Fragment* f = m_head; f; f = Next(f)) {
+  for (Fragment* f = m_index.First(); f; f = m_index.NextAfter(f)) {
     if (!largest || f->size > largest->size) largest = f;
   }
   return largest;
@@ -673,7 +599,6 @@ void* VirtualMemoryManager::MallocAfterCompactAll(int64_t total) {
 
 void VirtualMemoryManager::RebuildFreeList() {
   if (!m_pArena) return;
-  m_head = m_tail = nullptr;
   m_index.Clear();
   int32_t fragments = 0;
   int32_t freeFragments = 0;
@@ -687,8 +612,7 @@ void VirtualMemoryManager::RebuildFreeList() {
     }
     ++fragments;
     if (f->size > 0) {
-      Join(m_tail, f);
-      Join(f, nullptr);
+      SetFooter(f);
       m_index.Insert(f);
       ++freeFragments;
     } else {
@@ -711,6 +635,7 @@ int32_t VirtualMemoryManager::CheckFragments() {
   int64_t sum = 0;
   int32_t fragments = 0;
   int32_t usedStarts = 0;
+  int32_t freeFragments = 0;
   bool previousFree = false;
   bool walked = true;
   for (uint8_t* p = m_pArena; p < ArenaEnd();) {
@@ -735,7 +660,17 @@ int32_t VirtualMemoryManager::CheckFragments() {
       LogError("block start error");
       ++problems;
     }
+    if (isFree && !m_index.IsFreeStart(f)) {
+      LogError("free list error");
+      ++problems;
+    }
+    // Coalescing finds a free left neighbour by this word.
+    if (isFree && reinterpret_cast<intptr_t>(LoadPointer(p + size - kWordBytes)) != size) {
+      LogError("fragment footer error");
+      ++problems;
+    }
     usedStarts += isFree ? 0 : 1;
+    freeFragments += isFree ? 1 : 0;
     previousFree = isFree;
     sum += size;
     ++fragments;
@@ -749,64 +684,39 @@ int32_t VirtualMemoryManager::CheckFragments() {
     LogError("fragment count error");
     ++problems;
   }
-  int32_t bits = 0;
-  size_t words = (static_cast<size_t>(m_heapSize) / kHeapGranule + kBitsPerWord - 1) / kBitsPerWord;
-  for (size_t w = 0; w < words; ++w) bits += __builtin_popcountll(m_blockStarts[w]);
-  if (walked && bits != usedStarts) {
+  if (walked && freeFragments != m_freeFragmentCount) {
+    LogError("avail fragment count error");
+    ++problems;
+  }
+  if (walked && m_starts.CountUsed() != usedStarts) {
     LogError("block start error");
     ++problems;
   }
   return problems;
 }
 
+// The free list holds every free Fragment (the walk above); here it must hold
+// nothing else, and agree with the counters and the index's size order.
 int32_t VirtualMemoryManager::CheckFreeList() {
   int32_t problems = 0;
   int32_t count = 0;
   int64_t bytes = 0;
-  const Fragment* previous = nullptr;
-  for (Fragment* f = m_head; f; f = Next(f)) {
-    bool inside = Bytes(f) >= m_pArena && Bytes(f) + m_minFragment <= ArenaEnd() &&
-                  (Bytes(f) - m_pArena) % kHeapGranule == 0;
-    if (!inside || ++count > m_fragmentCount) {
-      LogError("fragment next error");
+  for (Fragment* f = m_index.First(); f; f = m_index.NextAfter(f)) {
+    if (Bytes(f) + m_minFragment > ArenaEnd() || ++count > m_fragmentCount) {
+      LogError("free list error");
       ++problems;
       break;
-    }
-    if (!Prev(f) && f != m_head) {
-      LogError("head error");
-      ++problems;
-    }
-    if (previous && f <= previous) {
-      LogError("free list order error");
-      ++problems;
     }
     if (f->size <= 0) {
       LogError("fragment size");
       ++problems;
-    } else if (!m_index.Contains(f)) {
+      continue;
+    }
+    if (!m_index.Contains(f)) {
       LogError("free index error");
       ++problems;
     }
     bytes += f->size;
-    previous = f;
-    Fragment* next = Next(f);
-    if (next == f) {
-      LogError("fragment next error");
-      ++problems;
-      break;
-    }
-    if (next && Contains(next) && Prev(next) != f) {
-      LogError("fragment prev error");
-      ++problems;
-    }
-    if (!next && f != m_tail) {
-      LogError("tail error");
-      ++problems;
-    }
-  }
-  if (!m_head && m_tail) {
-    LogError("tail error");
-    ++problems;
   }
   if (count != m_freeFragmentCount) {
     LogError("avail fragment count error");

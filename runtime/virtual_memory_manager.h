@@ -7,24 +7,25 @@
 // Layout (all sizes multiples of the 8-byte granule; payloads 8-aligned):
 //
 //   object heap, used:  [size<0][payload ...]
-//   object heap, free:  [size>0][prev][(payload+8 untouched)][next][left][right]  >= 32 bytes
+//   object heap, free:  [size>0][left][(payload+8 untouched)][right] ... [size]  >= 32 bytes
 //   buffer heap, used:  [size<0][owner][payload ...]
-//   buffer heap, free:  [size>0][prev][next][left][right]                         >= 24 bytes
+//   buffer heap, free:  [size>0][left][right] ... [size]                         >= 24 bytes
 //
-// The object heap keeps payload+8 out of the free links because the collector
+// The object heap keeps payload+8 out of the free words because the collector
 // writes the freed-object mark into an object's class index there, and a
 // conservative scan that later meets the dead record must still see the mark.
 // left and right are the free-block index's links (free_block_index.h), in
-// Fragments large enough to have them; the two smallest sizes are indexed
-// beside the arena instead.
+// Fragments large enough to have them; the smallest size is indexed beside
+// the arena instead. The last word of a free Fragment repeats its size, so
+// that a block being freed finds a free left neighbour without a search.
+// The free list is the index's set of free starts, in address order.
 
 #include <cstdint>
 
+#include "runtime/block_start_map.h"
+#include "runtime/fragment.h"
 #include "runtime/free_block_index.h"
 
-struct Fragment {
-  int64_t size;  // bytes including the header: positive while free, negated while used
-};
 
 constexpr int32_t kHeapGranule = 8;
 constexpr int32_t kObjectHeapHeaderBytes = 8;
@@ -93,6 +94,11 @@ class VirtualMemoryManager {
   // absurd sizes give a value larger than any arena.
   int64_t TotalFor(int64_t size) const;
 
+  // Whether every choice of block is also made by the list walk and compared
+  // (logged on disagreement, the walk's choice taken). On in the checking
+  // builds; tests turn it on elsewhere.
+  void SetChoiceCheck(bool on) { m_checkChoice = on; }
+
   // The recorded owner of a used buffer-heap block, or null.
   void* GetOwner(const void* payload) const;
 
@@ -105,19 +111,16 @@ class VirtualMemoryManager {
   int32_t GetHeaderSize() const { return m_headerSize; }
   int32_t GetMinFragment() const { return m_minFragment; }
   bool IsRelocatable() const { return m_relocatable != 0; }
-  const Fragment* GetFreeListHead() const { return m_head; }
+  const Fragment* GetFreeListHead() const { return m_index.First(); }
   const Fragment* GetNextFree(const Fragment* fragment) const;
 
  private:
-  // Free-list links and the owner word.
-  Fragment* Prev(const Fragment* f) const;
-  Fragment* Next(const Fragment* f) const;
-  void SetPrev(Fragment* f, Fragment* prev);
-  void SetNext(Fragment* f, Fragment* next);
-  // Makes `after` follow `before` in the free list; null stands for either end.
-  void Join(Fragment* before, Fragment* after);
+  // The owner word, and the footer of a free Fragment.
   void* Owner(const Fragment* f) const;
   void SetOwner(Fragment* f, void* owner);
+  void SetFooter(Fragment* f);
+  // The free Fragment that ends where `f` starts, or null.
+  Fragment* FreeLeftNeighbour(const Fragment* f) const;
 
   uint8_t* Bytes(const Fragment* f) const;
   Fragment* At(uint8_t* address) const;
@@ -127,7 +130,8 @@ class VirtualMemoryManager {
   // The used Fragment whose payload is `payload`, or null.
   Fragment* UsedFragmentOf(const void* payload) const;
 
-  // The start bitmap: one bit per granule, set at the start of each used Fragment.
+  // The start map's used half: set at the start of each used Fragment.
+  int64_t GranuleOf(const void* p) const;
   bool IsUsedStart(const Fragment* f) const;
   void MarkStart(const Fragment* f);
   void ClearStart(const Fragment* f);
@@ -146,12 +150,9 @@ class VirtualMemoryManager {
   // Takes `total` bytes from the low end of free `f`, or all of it; returns the
   // bytes actually taken.
   int64_t TakeFragment(Fragment* f, int64_t total);
-  void Unlink(Fragment* f);
-  void InsertFree(Fragment* f);
-  // Frees a used Fragment; returns the free Fragment it ended up in.
+  // Frees a used Fragment, joined with its free neighbours; returns the free
+  // Fragment it ended up in.
   Fragment* ReleaseFragment(Fragment* f);
-  Fragment* Coalesce(Fragment* f);
-  void AbsorbNext(Fragment* f);
   // Whether one relinking walk is cheaper than `count` single frees.
   bool BatchPaysOff(int32_t count) const;
   // Joins neighbouring free Fragments and relinks them in address order.
@@ -175,8 +176,6 @@ class VirtualMemoryManager {
   int32_t CheckFreeList();
 
   uint8_t* m_pArena = nullptr;
-  Fragment* m_head = nullptr;
-  Fragment* m_tail = nullptr;
   int32_t m_heapSize = 0;
   int32_t m_fragmentCount = 0;
   int32_t m_freeFragmentCount = 0;
@@ -184,12 +183,15 @@ class VirtualMemoryManager {
   int32_t m_heapPeak = 0;
   uint8_t m_relocatable = 0;
   int32_t m_headerSize = 0;
-  // 64-bit layout: smallest Fragment (also where free links end) and the offset
-  // of the next link.
+  // 64-bit layout: the smallest Fragment.
   int32_t m_minFragment = 0;
-  int32_t m_nextOffset = 0;
-  uint64_t* m_blockStarts = nullptr;
+  BlockStartMap m_starts;
   FreeBlockIndex m_index;
+#if CVL_CHECKS
+  bool m_checkChoice = true;
+#else
+  bool m_checkChoice = false;
+#endif
 #if CVL_GC_STRESS
   // Places blocks moved away from, still in use until released.
   Fragment** m_vacated = nullptr;

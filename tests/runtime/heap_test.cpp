@@ -158,6 +158,25 @@ INSTANTIATE_TEST_SUITE_P(Choice, HeapBestFitTest,
                                            BestFitCase{56, 0},    // only the 64 fits
                                            BestFitCase{72, -1}));  // none of the holes
 
+TEST(HeapBestFit, ManyHolesOfOneSizeAreTakenLowestAddressFirst) {
+  for (bool relocatable : {kObjectHeap, kBufferHeap}) {
+    SCOPED_TRACE(relocatable ? "buffer heap" : "object heap");
+    HeapContext heaps(64 << 10, 64 << 10);
+    VirtualMemoryManager& heap = relocatable ? heaps.bufferHeap : heaps.objectHeap;
+    const int64_t payload = 48 - HeaderOf(relocatable);
+    std::vector<void*> holes;
+    for (int i = 0; i < 200; ++i) {
+      holes.push_back(heap.Malloc(payload));
+      ASSERT_NE(heap.Malloc(1), nullptr);  // guard
+    }
+    std::vector<void*> order = holes;
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    for (void* h : order) ASSERT_EQ(heap.Free(h), 1);
+    for (void* h : holes) ASSERT_EQ(heap.Malloc(payload), h);
+    EXPECT_EQ(heap.CheckHeap(), 0);
+  }
+}
+
 // ---- coalescing ----------------------------------------------------------------
 
 class HeapCoalesceTest : public ::testing::TestWithParam<std::vector<int>> {};
@@ -221,6 +240,40 @@ TEST(HeapCoalesce, FreeingEverythingRestoresOneFragment) {
   EXPECT_GT(heap.GetHeapPeak(), 0);
   EXPECT_EQ(heap.CheckHeap(), 0);
 }
+
+// A used block's last word is whatever its owner wrote; freeing the block
+// after it must not read it as a free neighbour's size.
+class HeapFooterLookAlikeTest : public ::testing::TestWithParam<int64_t> {};
+
+TEST_P(HeapFooterLookAlikeTest, UsedBlocksLastWordJoinsNothing) {
+  for (bool relocatable : {kObjectHeap, kBufferHeap}) {
+    SCOPED_TRACE(relocatable ? "buffer heap" : "object heap");
+    HeapContext heaps(kSmallHeap, kSmallHeap);
+    VirtualMemoryManager& heap = relocatable ? heaps.bufferHeap : heaps.objectHeap;
+    const int64_t payload = 64 - HeaderOf(relocatable);
+    void* a = heap.Malloc(payload);
+    void* b = heap.Malloc(payload);
+    void* c = heap.Malloc(payload);
+    ASSERT_NE(heap.Malloc(1), nullptr);  // guard
+    const int64_t tail = FreeSizes(heap).back();
+    ASSERT_EQ(heap.Free(a), 1);
+    const int64_t word = GetParam();
+    std::memcpy(Bytes(b) + payload - 8, &word, sizeof word);
+    ASSERT_EQ(heap.Free(c), 1);
+    EXPECT_EQ(FreeSizes(heap), (std::vector<int64_t>{64, 64, tail}));
+    EXPECT_EQ(heap.CheckHeap(), 0);
+    ASSERT_EQ(heap.Free(b), 1);
+    EXPECT_EQ(FreeSizes(heap), (std::vector<int64_t>{192, tail}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, HeapFooterLookAlikeTest,
+                         ::testing::Values(128,        // reaches the free block a, whose size is 64
+                                           64,         // reaches b itself, which is used
+                                           256,        // before the arena
+                                           -64,        // a negative size
+                                           60,         // not a whole granule
+                                           INT64_MAX));
 
 // ---- exhaustion ------------------------------------------------------------------
 
@@ -685,8 +738,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, HeapRandomTest,
 // Long churn: hundreds of thousands of requests of mixed sizes on both sides
 // of the index's exact range, frees in random order, batch frees, explicit
 // defragmentation and rebuilds of the free list. Every request's choice is
-// checked against the list walk by the heap itself in the checking builds;
-// here the contents, owners and free space are checked against the model.
+// checked against the list walk by the heap itself, in every build, and the
+// first disagreement fails the step it happens in; the contents, owners and
+// free space are checked against the model.
 class HeapChurnTest : public HeapRandomTest {
  protected:
   static constexpr int32_t kChurnHeap = 256 << 10;
@@ -707,6 +761,7 @@ TEST_P(HeapChurnTest, LongRandomChurnKeepsTheModelAndTheIndex) {
   const auto [relocatable, seed] = GetParam();
   HeapContext heaps(kChurnHeap, kChurnHeap);
   VirtualMemoryManager& heap = relocatable ? heaps.bufferHeap : heaps.objectHeap;
+  heap.SetChoiceCheck(true);
   std::mt19937 rng(seed);
   auto uniform = [&rng](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
   std::vector<ShadowBlock> live;
@@ -714,6 +769,16 @@ TEST_P(HeapChurnTest, LongRandomChurnKeepsTheModelAndTheIndex) {
   for (int32_t i = kSlots - 1; i >= 0; --i) freeSlots.push_back(i);
   LogLines log;
   int32_t failures = 0;
+  // Only a request that nothing can serve may log, and only its failure lines.
+  auto onlyFailureLines = [&log]() {
+    for (const std::string& line : log.lines) {
+      if (line != "Malloc failed" && line != "stacktrace:" && line.rfind("totalFragmentSizeNeeded=", 0) != 0) {
+        return ::testing::AssertionFailure() << line;
+      }
+    }
+    log.lines.clear();
+    return ::testing::AssertionSuccess();
+  };
   // Drops a live block from the model; answers where it is.
   auto release = [&](size_t index) {
     ShadowBlock b = live[index];
@@ -764,13 +829,11 @@ TEST_P(HeapChurnTest, LongRandomChurnKeepsTheModelAndTheIndex) {
     } else {
       heap.RebuildFreeList();
     }
+    if (!log.lines.empty()) {
+      ASSERT_TRUE(onlyFailureLines()) << "step " << step;
+    }
     if (step % kVerifyEvery == 0 || step == steps - 1) {
       SCOPED_TRACE(step);
-      for (const std::string& line : log.lines) {
-        ASSERT_TRUE(line == "Malloc failed" || line == "stacktrace:" || line.rfind("totalFragmentSizeNeeded=", 0) == 0)
-            << line;
-      }
-      log.lines.clear();
       ASSERT_EQ(heap.CheckHeap(), 0) << (log.lines.empty() ? "" : log.lines.front());
       ASSERT_NO_FATAL_FAILURE(Verify(heap, live));
     }

@@ -1,0 +1,86 @@
+#pragma once
+// Where Fragments start, two bits per 8-byte granule of an arena: one for a
+// used Fragment, one for a free one. A free and its neighbours, and taking a
+// block, read and change both kinds in the same word, so one cache line
+// answers what two bitmaps would need two for.
+//
+//   word w:  bits 2i (used start) and 2i+1 (free start) of granule 32w + i
+//   above:   a GranuleSet of the words that hold a free start, so that the
+//            free starts are walked in address order without a scan. A
+//            word's bit may outlive its last free start (taking a block
+//            leaves it); walks drop such bits as they pass them.
+//
+// Used starts are searched downwards only (the block an address points
+// into), a word at a time.
+
+#include <cstdint>
+
+#include "runtime/granule_set.h"
+
+class BlockStartMap {
+ public:
+  BlockStartMap() = default;
+  ~BlockStartMap();
+  BlockStartMap(const BlockStartMap&) = delete;
+  BlockStartMap& operator=(const BlockStartMap&) = delete;
+
+  // Room for `granules` granules, no starts. False when the bits cannot be had.
+  bool Init(int64_t granules);
+  // Forgets every free start; used starts stay.
+  void ClearFree();
+
+  bool IsUsed(int64_t granule) const { return (Word(granule) >> UsedShift(granule)) & 1; }
+  void SetUsed(int64_t granule) { Word(granule) |= uint64_t{1} << UsedShift(granule); }
+  void ClearUsed(int64_t granule) { Word(granule) &= ~(uint64_t{1} << UsedShift(granule)); }
+
+  bool IsFree(int64_t granule) const { return (Word(granule) >> FreeShift(granule)) & 1; }
+  void InsertFree(int64_t granule) {
+    uint64_t& word = Word(granule);
+    if ((word & kFreeBits) == 0) m_freeWords.Insert(static_cast<int64_t>(WordOf(granule)));
+    word |= uint64_t{1} << FreeShift(granule);
+  }
+  void EraseFree(int64_t granule) { Word(granule) &= ~(uint64_t{1} << FreeShift(granule)); }
+  // A Fragment's start turns from free to used or back, in one word.
+  void FreeToUsed(int64_t granule) {
+    uint64_t& word = Word(granule);
+    word = (word & ~(uint64_t{1} << FreeShift(granule))) | (uint64_t{1} << UsedShift(granule));
+  }
+  void UsedToFree(int64_t granule) {
+    uint64_t& word = Word(granule);
+    if ((word & kFreeBits) == 0) m_freeWords.Insert(static_cast<int64_t>(WordOf(granule)));
+    word = (word & ~(uint64_t{1} << UsedShift(granule))) | (uint64_t{1} << FreeShift(granule));
+  }
+  // EraseFree(from) and InsertFree(to) at once; a split block's start mostly
+  // moves within its word.
+  void MoveFree(int64_t from, int64_t to) {
+    if (WordOf(from) != WordOf(to)) {
+      InsertFree(to);
+      EraseFree(from);
+      return;
+    }
+    uint64_t& word = Word(from);
+    word = (word & ~(uint64_t{1} << FreeShift(from))) | (uint64_t{1} << FreeShift(to));
+  }
+
+  // The first free start >= `granule`, or -1.
+  int64_t FirstFreeFrom(int64_t granule) const;
+  // The last used start <= `granule`, or -1.
+  int64_t LastUsedUpTo(int64_t granule) const;
+  // How many used starts there are (a consistency check's count).
+  int64_t CountUsed() const;
+
+ private:
+  static constexpr int64_t kGranulesPerWord = 32;
+  static constexpr uint64_t kUsedBits = 0x5555555555555555ull;
+  static constexpr uint64_t kFreeBits = 0xAAAAAAAAAAAAAAAAull;
+  // Granules are never negative here; unsigned arithmetic keeps these to shifts.
+  static uint32_t UsedShift(int64_t granule) { return static_cast<uint32_t>(static_cast<uint64_t>(granule) % 32) * 2; }
+  static uint32_t FreeShift(int64_t granule) { return UsedShift(granule) + 1; }
+  static uint64_t WordOf(int64_t granule) { return static_cast<uint64_t>(granule) / 32; }
+  uint64_t& Word(int64_t granule) const { return m_words[WordOf(granule)]; }
+
+  uint64_t* m_words = nullptr;
+  int64_t m_wordCount = 0;
+  // Walks, const to their callers, drop stale bits.
+  mutable GranuleSet m_freeWords;
+};
