@@ -103,6 +103,8 @@ void RunStaticInitialisers() {
   Vexo::StaticInit();
   CvLibPlayer::StaticInit();
   cGame::_clinit_();
+  // The collision margin is CvLib's ONE.
+  Entity::StaticInit();
   ASprite::StaticInit();
   IDefines::StaticInit();
   // The pause panel's place follows CvLib's screen size.

@@ -27,6 +27,7 @@
 #include "runtime/class_descriptor.h"
 #include "runtime/class_registry.h"
 #include "runtime/runtime_context.h"
+#include "world/entity.h"
 
 class ObjectArray;
 
@@ -49,6 +50,7 @@ class ObjectArray;
   X(CvLibPlayer_Statics)                        \
   X(IArcadeAmmo_Statics)                        \
   X(cGame_Statics)                              \
+  X(Entity_Statics)                             \
   X(IDefines_Statics)                           \
   X(IMenus_Statics)                             \
   X(VexoConfig_Statics)                         \

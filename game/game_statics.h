@@ -11,6 +11,8 @@
 
 #include "classlib/java_lang/class_statics.h"
 #include "runtime/array.h"
+#include "runtime/string_object.h"
+#include "world/entity.h"
 
 // ---------------------------------------------------- frame and state machine
 #define CVL_GAME_FRAME_STATICS(REF, VALUE)                                   \
@@ -126,8 +128,39 @@
   VALUE(int32_t, savedHealthUpgrades, 0)                                     \
   REF(IntArray, viewRect)                /* int[4]: the view in world units */\
   REF(IntArray, bandRect)                /* int[4]: the banded painter's clip */\
-  REF(IntArray, weaponStock)             /* int[12] by weapon id; null without a player */\
-  REF(Object, player)                    /* the controlled player; null without one */
+  REF(IntArray, weaponStock)             /* int[12] by weapon id; null without a player */
+
+// ------------------------------------------------- the world's entities
+// The entities the game flow keeps, which the world clears when it is
+// emptied, and the level facts the world reads.
+#define CVL_GAME_WORLD_STATICS(REF, VALUE)                                   \
+  REF(Entity, player)                    /* the controlled player; null without one */\
+  REF(Entity, backgroundEntity)          /* draws the tile map */            \
+  REF(Entity, placeholderEntity)                                             \
+  REF(Entity, cameraTarget)                                                  \
+  REF(Entity, choiceSpeaker)                                                 \
+  VALUE(int32_t, playerId, -1)                                               \
+  VALUE(uint8_t, paletteVariant, 0)      /* characters ask for the other palettes */\
+  VALUE(int32_t, newGameAppearance, 0)   /* the appearance a replay starts with */\
+  VALUE(int32_t, mapWidthTiles, 0)       /* tile layer 1 */                  \
+  VALUE(int32_t, mapHeightTiles, 0)                                          \
+  REF(IntArray, levelTilesetPalettes)    /* by level: 2 selects overlay 2 */ \
+  VALUE(uint8_t, deathScripted, 0)       /* a script runs the player's death */\
+  VALUE(uint8_t, cinematicGroupRunning, 0)                                   \
+  VALUE(int32_t, scriptedMoveCount, 0)                                       \
+  VALUE(uint8_t, pickupAccepted, 0)      /* the item a pickup gives was taken */\
+  VALUE(uint8_t, worldUpdating, 0)       /* the world tick walks the list */ \
+  VALUE(int32_t, viewWidth, 0)           /* the world view in pixels */      \
+  VALUE(int32_t, viewHeight, 0)                                              \
+  VALUE(uint8_t, debugDraw, 0)           /* trigger outlines */              \
+  VALUE(int32_t, noticeTimer, 0)         /* ms left for the notice text */   \
+  REF(CvLibPlayer, mountHintAnim)                                            \
+  REF(CvLibPlayer, playerIconAnim)                                           \
+  REF(CvLibPlayer, playerHintAnim)                                           \
+  REF(CvLibPlayer, actionPromptAnim)                                         \
+  VALUE(int32_t, playerIconMode, 0)                                          \
+  VALUE(uint8_t, playerOverlayOn, 0)                                         \
+  VALUE(uint8_t, actionDoneHint, 0)
 
 // ------------------------------------------------------- sound and music
 #define CVL_GAME_SOUND_STATICS(REF, VALUE)                                   \
@@ -160,6 +193,7 @@
   CVL_GAME_SCREEN_STATICS(REF, VALUE)     \
   CVL_GAME_LOADING_STATICS(REF, VALUE)    \
   CVL_GAME_PLAY_STATICS(REF, VALUE)       \
+  CVL_GAME_WORLD_STATICS(REF, VALUE)      \
   CVL_GAME_SOUND_STATICS(REF, VALUE)      \
   CVL_GAME_SECRET_STATICS(REF, VALUE)     \
   CVL_GAME_CINEMATIC_STATICS(REF, VALUE)  \

@@ -17,7 +17,7 @@ class SavedGameTest : public GameTest {
   IntArray* GivePlayerStock(std::initializer_list<std::pair<int32_t, int32_t>> counts) {
     IntArray* stock = NewIntArray(12);
     G().weaponStock = stock;
-    G().player = stock;  // any object: the saved game only asks whether there is one
+    G().player = NewEntity();
     for (const auto& [weapon, count] : counts) stock->Set(weapon, count);
     return stock;
   }

@@ -2,6 +2,7 @@
 
 #include "tools/archive_builder/content_text.h"
 #include "tools/archive_builder/formats/byte_list_entries.h"
+#include "tools/archive_builder/formats/spawn_records.h"
 #include "tools/archive_builder/formats/sprite_entries.h"
 #include "tools/archive_builder/formats/tile_map_entries.h"
 #include "tools/archive_builder/serialized_array_source.h"
@@ -53,6 +54,7 @@ constexpr PackEntryKind kKinds[] = {
     {"charmap", WriteCharMapPackEntry},
     {"tilemap", WriteTileMapPackEntry},
     {"bytes", WriteByteListPackEntry},
+    {"spawns", WriteSpawnsPackEntry},
 };
 
 }  // namespace

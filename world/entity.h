@@ -1,0 +1,537 @@
+#pragma once
+// Entity (class 101): every object of the game world is one record of this
+// class, and its `type` selects the behaviour. All live entities sit on one
+// doubly linked list, sorted by a depth key, that is both the update order
+// and the back-to-front draw order; trigger zones of kind 10 sit on a second
+// list of their own.
+//
+// The fields are one list (CVL_ENTITY_FIELDS) from which the members, their
+// first values and the collector's reference-field table are all made, so a
+// reference field cannot be declared without being registered. Fields that
+// nothing in the world reads after the constructor are left out.
+//
+// The class is laid out per component like its statics: entity_list.cpp (the
+// record and the lists), entity_tables.cpp (the static initialiser),
+// entity_geometry.cpp and entity_predicates.cpp (the shared helper routines).
+
+#include <cstdint>
+
+#include "classlib/java_lang/class_statics.h"
+#include "framework/cvlib_player.h"
+#include "runtime/array.h"
+#include "runtime/interface.h"
+#include "runtime/object.h"
+#include "runtime/reference_fields.h"
+
+// A carried weapon: int[10] (id, clip, total, flags, timers, HUD shortfalls).
+using WeaponState = IntArray;
+
+// REF(type, name) for references, VALUE(type, name, first value) for scalars,
+// in the record's order.
+#define CVL_ENTITY_FIELDS(REF, VALUE)                                                      \
+  REF(Entity, next)                /* toward the front of the picture */                   \
+  REF(Entity, prev)                                                                        \
+  VALUE(int32_t, type, -1)         /* EntityType */                                        \
+  VALUE(int32_t, id, 0)                                                                    \
+  VALUE(int32_t, flags, 0)         /* EntityFlags */                                       \
+  VALUE(int32_t, x, 0)             /* 24.8 world units */                                  \
+  VALUE(int32_t, y, 0)             /* characters: the feet */                              \
+  VALUE(int32_t, layer, 0)                                                                 \
+  VALUE(int32_t, screenX, 0)                                                               \
+  VALUE(int32_t, screenY, 0)                                                               \
+  VALUE(int32_t, lastX, -1)        /* at the last re-sort */                               \
+  VALUE(int32_t, lastY, -1)                                                                \
+  REF(IntArray, box)               /* x1, y1, x2, y2 (24.8); made when first needed */     \
+  REF(IntArray, params)            /* per type */                                          \
+  REF(IntArray, zoneRect)          /* kind-10 zone, pixels */                              \
+  VALUE(int32_t, depthBias, 0)                                                             \
+  VALUE(int32_t, sprite, -1)                                                               \
+  VALUE(int32_t, frame, 0)                                                                 \
+  VALUE(int32_t, anim, 0)                                                                  \
+  VALUE(int32_t, variant, 0)       /* palette group (tens), palette (units) */             \
+  REF(CvLibPlayer, animPlayer)                                                             \
+  VALUE(int32_t, direction, 0)     /* 0..7; 0..31 for a gunner */                          \
+  VALUE(int32_t, vx, 0)                                                                    \
+  VALUE(int32_t, vy, 0)                                                                    \
+  VALUE(int32_t, speed, 0)         /* target indicator: its current colour */              \
+  VALUE(int32_t, state, 0)                                                                 \
+  VALUE(int32_t, health, 0)                                                                \
+  VALUE(int32_t, maxHealth, 0)     /* target indicator: the pulse's high colour */         \
+  REF(Entity, owner)                                                                       \
+  VALUE(int8_t, targetFlags, 0)                                                            \
+  VALUE(int32_t, plane, 0)         /* target indicator: the pulse's low colour */          \
+  VALUE(int16_t, statusFlags, 0)   /* StatusFlags */                                       \
+  VALUE(int32_t, heightOffset, 0)                                                          \
+  VALUE(int32_t, hitChance, 0)     /* target indicator: the pulse's colour step */         \
+  REF(WeaponState, weapon)                                                                 \
+  REF(WeaponState, grenades)                                                               \
+  REF(Entity, target)                                                                      \
+  REF(Entity, targetIndicator)                                                             \
+  REF(Entity, mountInUse)          /* never set; cleared with mount */                     \
+  REF(Entity, mount)                                                                       \
+  REF(IntArray, coverRect)                                                                 \
+  VALUE(int32_t, behaviour, 0)     /* BehaviourBits */                                     \
+  REF(WeaponState, npcWeapon)                                                              \
+  REF(WeaponState, primaryWeapon)                                                          \
+  REF(WeaponState, secondaryWeapon)                                                        \
+  REF(IntArray, firingSpot)                                                                \
+  REF(Entity, route)                                                                       \
+  REF(Entity, label)                                                                       \
+  REF(CvLibPlayer, labelPlayer)                                                            \
+  REF(CvLibPlayer, overlayPlayer)                                                          \
+  VALUE(int32_t, combatKind, 0)                                                            \
+  REF(ShortArray, waypointIds)                                                             \
+  REF(ByteArray, routeDirections)                                                          \
+  REF(ByteArray, routePauses)                                                              \
+  VALUE(int32_t, waypointIndex, 0)                                                         \
+  VALUE(int32_t, routeStep, 0)                                                             \
+  VALUE(int32_t, animTick, 0)                                                              \
+  VALUE(int32_t, routeWait, 0)                                                             \
+  REF(Entity, waypoint)                                                                    \
+  VALUE(int32_t, routeBaseDirection, 0)                                                    \
+  VALUE(int32_t, invulnerable, 0)                                                          \
+  VALUE(int32_t, lastDamage, 0)                                                            \
+  VALUE(int32_t, grenadeTick, 0)                                                           \
+  VALUE(int32_t, shotTick, 0)                                                              \
+  VALUE(int32_t, accuracy, 0)                                                              \
+  REF(Entity, seenTarget)                                                                  \
+  REF(Entity, searchTarget)                                                                \
+  VALUE(int32_t, aiPhase, 0)                                                               \
+  VALUE(int32_t, detected, -1)                                                             \
+  REF(Entity, aiTarget)                                                                    \
+  REF(Entity, coverTarget)                                                                 \
+  REF(Entity, visibleTarget)                                                               \
+  VALUE(int32_t, coverHits, 0)                                                             \
+  VALUE(int32_t, stateTick, 0)                                                             \
+  REF(IntArray, pathFollower)                                                              \
+  REF(IntArray, path)                                                                      \
+  VALUE(int8_t, directionCount, 1)                                                         \
+  VALUE(int32_t, pathRetryTick, -1)                                                        \
+  VALUE(int32_t, guardTick, 0)                                                             \
+  VALUE(int32_t, weaponTick, 0)                                                            \
+  REF(IntArray, movePoint)                                                                 \
+  REF(IntArray, fixedBox)                                                                  \
+  REF(IntArray, sweepBox)                                                                  \
+  /* Which list holds the entity (kOnNoList, kOnEntityList, kOnZoneList): */               \
+  /* an unlink of an entity that is on none changes nothing. */                           \
+  VALUE(int8_t, onList, 0)
+
+class Entity : public Object {
+ public:
+  static constexpr int16_t kClassIndex = k_Entity;
+
+  // EntityType codes.
+  static constexpr int32_t kTypeIndicator = 0;
+  static constexpr int32_t kTypeStaticProp = 1;
+  static constexpr int32_t kTypeAnimatedProp = 2;
+  static constexpr int32_t kTypeBackground = 3;
+  static constexpr int32_t kTypeTriggerZone = 4;
+  static constexpr int32_t kTypePlayer = 5;
+  static constexpr int32_t kTypeSoldier = 6;
+  static constexpr int32_t kTypeMountableWeapon = 7;
+  static constexpr int32_t kTypeTargetPoint = 9;
+  static constexpr int32_t kTypeWaypoint = 10;
+  static constexpr int32_t kTypeGunner = 11;
+  static constexpr int32_t kTypePickup = 12;
+  static constexpr int32_t kTypeMine = 13;
+  static constexpr int32_t kTypeScenery = 16;
+  // Tested by collision and targeting, never created.
+  static constexpr int32_t kTypeCode8 = 8;
+  static constexpr int32_t kTypeCode14 = 14;
+  static constexpr int32_t kTypeCode17 = 17;
+  static constexpr int32_t kTypeRemoved = -1;
+  static constexpr int32_t kTypePlaceholder = -2;
+  static constexpr int32_t kTypeGrenade = -4;
+  static constexpr int32_t kTypeExplosion = -5;
+  static constexpr int32_t kTypeScorch = -6;
+  static constexpr int32_t kTypeDebris = -100;
+  static constexpr int32_t kTypeParticle = -101;
+  static constexpr int32_t kTypeFallingObject = -102;
+
+  // EntityFlags.
+  static constexpr int32_t kFlagMirrored = 0x0001;
+  static constexpr int32_t kFlagArmed = 0x1000;
+  static constexpr int32_t kFlagOneShot = 0x2000;
+  static constexpr int32_t kFlagFired = 0x4000;
+  static constexpr int32_t kFlagKnockedBack = 0x20000;
+
+  // StatusFlags.
+  static constexpr int16_t kStatusHidden = 0x0001;
+  static constexpr int16_t kStatusFrozen = 0x0002;
+  static constexpr int16_t kStatusActive = 0x0008;
+  static constexpr int16_t kStatusHit = 0x0010;
+  static constexpr int16_t kStatusDeepTerrain = 0x0040;
+  static constexpr int16_t kStatusAimBlocked = 0x0080;
+  static constexpr int16_t kStatusScorchOrWarned = 0x0100;
+  static constexpr int16_t kStatusScriptedMove = 0x0200;
+  static constexpr int16_t kStatusPatrolForward = 0x0400;
+  static constexpr int16_t kStatusStepsForward = 0x0800;
+  static constexpr int16_t kStatusAiHalted = 0x1000;
+  static constexpr int16_t kStatusAlerted = 0x2000;
+
+  // targetFlags.
+  static constexpr int8_t kTargetPickable = 0x02;
+  static constexpr int8_t kTargetDead = 0x10;
+
+  // BehaviourBits.
+  static constexpr int32_t kBehaviourPursuer = 1;
+  static constexpr int32_t kBehaviourRepositions = 2;
+  static constexpr int32_t kBehaviourCover = 4;
+  static constexpr int32_t kBehaviourGrenades = 8;
+  static constexpr int32_t kBehaviourStorms = 16;
+  static constexpr int32_t kBehaviourGuard = 32;
+
+  // params entries.
+  static constexpr int32_t kSoldierInCover = 11;
+
+  // Level sprite numbers from here on name the game's fixed sprites.
+  static constexpr int32_t kGameSpriteBase = 0x10000000;
+
+  // onList.
+  static constexpr int8_t kOnNoList = 0;
+  static constexpr int8_t kOnEntityList = 1;
+  static constexpr int8_t kOnZoneList = 2;
+
+  // WeaponState elements.
+  static constexpr int32_t kWeaponId = 0;
+  static constexpr int32_t kWeaponClip = 1;
+  static constexpr int32_t kWeaponTotal = 2;
+  static constexpr int32_t kWeaponClipEmpty = 3;
+  static constexpr int32_t kWeaponOut = 4;
+  static constexpr int32_t kWeaponLastShot = 5;
+  static constexpr int32_t kWeaponReload = 6;
+  static constexpr int32_t kWeaponClipShortfall = 7;
+  static constexpr int32_t kWeaponTotalShortfall = 8;
+  static constexpr int32_t kWeaponStateLength = 10;
+
+  // WeaponInfo columns (a row of weaponTable).
+  static constexpr int32_t kInfoInterval = 0;
+  static constexpr int32_t kInfoDamage = 1;
+  static constexpr int32_t kInfoClipSize = 2;
+  static constexpr int32_t kInfoMaximum = 3;
+  static constexpr int32_t kInfoRange = 4;
+  static constexpr int32_t kInfoPerShot = 5;
+  static constexpr int32_t kInfoReload = 6;
+  static constexpr int32_t kInfoAccuracy = 7;
+  static constexpr int32_t kWeaponCount = 15;
+
+  static void RegisterFields(Entity* o);
+  // The class's static initialiser (entity_tables.cpp).
+  static void StaticInit();
+
+  // The constant interfaces IDefines and IMenus, answered with two marks.
+  void* getInterface(int32_t classIndex) override;
+
+  // ---------------------------------------------------- record and lists
+  // Every field its first value and the record's arrays made; links nothing.
+  // False when the heap had no room for an array (the fields made so far stay).
+  bool _init_();
+  // Per-type set-up once the level's sprites are loaded: the animation
+  // player, the collision box and the type's own set-up.
+  virtual void setupByType();
+
+  // ------------------------------------------------------------ creation
+  // A new entity from a spawn record (type, id, x, y in pixels, N, then N
+  // values), read by type and linked into its list; null when the heap has
+  // no room.
+  static Entity* createEntity(IntArray* record);
+  // Fills the entity from the record. A record of an unknown type, or too
+  // short for its type, makes it type -1 (the latter logged). False when the
+  // heap had no room.
+  bool initFromParams(IntArray* record);
+  // Builds a level from its spawn records (unsigned 16-bit little endian,
+  // back to back): the background, the placeholder, then every record.
+  static void createLevelEntities(ByteArray* level);
+  static void addBehaviour(Entity* e, int32_t bits);
+  static void decodeSoldierBehaviour(Entity* e);
+  static void decodeGunnerBehaviour(Entity* e);
+  // The player's stock from the saved game after a level is built.
+  static void restorePlayerAmmo();
+  // Clears the player's per-level statics at player set-up.
+  static void resetPlayerStatics();
+  // The next gun of the cycle 5, 9, 8 that has ammunition; one round at most.
+  static void cycleWeapon(Entity* player);
+
+  // The first entity of entityList, from the head, with this id; null when none.
+  static Entity* findById(int32_t id);
+  // Out of its list; its own next and prev stay, so a walk that unlinks the
+  // entity at hand goes on with its old successor.
+  void unlink();
+  // Inserted by depth key into the list that starts at head; the new head.
+  static Entity* insertSorted(Entity* entity, Entity* head);
+  // Back in order after its key changed.
+  void resort();
+  // resort of every entity that moved since the last call.
+  static void resortMoved();
+  // Empties entityList and clears the world's entity statics (not zoneList).
+  static void removeAll();
+  static void setupAll();
+  // Fresh sprite usage tables; level sprite 2 needed with palette mask 1.
+  static bool resetSpriteUsage();
+  // Clip and total to the weapon's clip size and maximum; the rest zero.
+  static void refillWeapon(WeaponState* weapon);
+  // A new state of weaponId: clip size, maximum, the rest zero; null when
+  // the id is not in the table or the heap has no room.
+  static WeaponState* newWeaponState(int32_t weaponId);
+  // Column of the weapon's row of weaponTable; 0 for an id not in the table.
+  static int32_t weaponInfo(int32_t weaponId, int32_t column);
+  // A fresh effects table (Object[15]); false when the heap has no room.
+  static bool makeEffects();
+
+  // Insertion into entityList or zoneList with the list's head and onList kept.
+  static void addToWorld(Entity* entity);
+  static void addToZones(Entity* entity);
+  // The 32-bit depth key: layer, then the bottom line on screen, then x.
+  int32_t depthKey() const;
+
+  // ------------------------------------------------------------- sprites
+  // A level sprite number: below 0x10000000 an entry of levelSprites, else
+  // the game's fixed sprite (number - 0x10000000); null when not loaded.
+  static ASprite* levelSprite(int32_t number);
+  // An entry of characterSprites (0 the player, 1 soldiers and gunners).
+  static ASprite* characterSprite(int32_t number);
+
+  // ------------------------------------------------- movement and collision
+  // The collision box recomputed by type; made when null (null when the heap
+  // has no room). Unchanged while the sprite it is taken from is not loaded.
+  IntArray* updateCollisionBox();
+  // The box used for moving: fixedBox around the position for the player and
+  // the carried props, else box.
+  IntArray* getCollisionBox();
+  // Entry time of mover into obstacle during one step of velocity (int[2]),
+  // 0..256 (256 the whole step); -1 for no contact.
+  static int32_t sweptBoxTest(const IntArray* obstacle, const IntArray* mover, const IntArray* velocity);
+  // 1 when the tile's attribute (15 read as 16, 12 as 64) has a bit of
+  // mask; a tile outside the map has the wall and sight bits.
+  static bool testTileFlags(int32_t tx, int32_t ty, int32_t mask);
+  // The raw attribute lacks the wall bit (no map-edge rule).
+  static bool isTileFree(int32_t tx, int32_t ty);
+  // Not strictly inside the map, on a wall tile, or on an armed barrier.
+  static bool isBoxBlocked(const IntArray* box);
+  // The corner nudge of a blocked step: -1, 0 or 1 (uses sweepBox).
+  int32_t collideTiles(const IntArray* box, int32_t axis, int32_t sign);
+  // The octagonal length from the entity to (x, y) is at most range.
+  static bool isWithinRange(const Entity* e, int32_t x, int32_t y, int32_t range);
+  static bool canTakedown(const Entity* player, const Entity* soldier);
+  static bool canStrike(const Entity* player, const Entity* target);
+  static bool coverProtects(const Entity* shooter, const Entity* player);
+  static bool coverLineTest(const Entity* shooter, const Entity* player, int32_t x1, int32_t y1, int32_t x2,
+                            int32_t y2);
+  // One movement step by the velocity; with collide, against the tiles,
+  // barriers and solid entities, the velocity then holding the step taken.
+  void move(bool collide);
+  // move with collision when the player's params[2] is 1.
+  static void movePlayer(Entity* player);
+  // The contact step inside move; true when the mover was stopped or placed.
+  bool collideEntities(bool enabled);
+  // Pushed away from point within radius; the slide decays in updateKnockBack.
+  void knockBack(const IntArray* point, int32_t radius, int32_t strength);
+  void updateKnockBack();
+  // Shallow and deep terrain postures of a character.
+  void updateTerrain();
+
+  // ------------------------------------------------------------- damage
+  static bool isDamageable(const Entity* e, int32_t amount);
+  static void applyDamage(Entity* victim, int32_t amount);
+  // A destructible prop's death.
+  static void die(Entity* e);
+  static void kill(Entity* e);
+  static void setActive(Entity* e, bool on);
+  static void setAiHalted(Entity* e, bool on);
+  static void enterDying(Entity* soldier);
+  static void tackleHit(Entity* player);
+  static void heal(Entity* e, int32_t amount);
+  static void raiseMaxHealth(Entity* player);
+  // Damage scaled by difficulty for the victim's type.
+  static int32_t scaleDamage(const Entity* victim, int32_t amount);
+  // The controlled player touches a pickup.
+  static void collectPickup(Entity* pickup);
+
+  // ------------------------------------------------------ tick and paint
+  // The world tick: every entity of the list in order, then the alert and
+  // noise timers; nothing while the world is frozen.
+  static void updateAll();
+  // One entity's frame.
+  void update();
+  // The world back to front, then the two target indicators on top.
+  static void paintAll();
+  void paint();
+  void paintCharacterExtras();
+  // The shrinking pointer of an indicator; true once it has shrunk.
+  bool paintIndicatorPointer(int32_t x, int32_t y);
+  // The third bound value of the frame of the animation group's first step.
+  int32_t frameWidthOfAnim() const;
+  // The screen position from the world position and tile layer 1's view,
+  // and the inverse.
+  void updateScreenPosition();
+  void updateWorldPosition();
+  // Within 120 pixels of the view (240 vertically for sprite set 20).
+  bool isOnScreen() const;
+  // A mountable weapon near the player becomes its mount.
+  void updateMountCandidate();
+  static void paintTriggerOutline(const Entity* trigger);
+  static void paintPointerTriangles(int32_t x, int32_t y, int32_t c);
+
+  // One number for the state of the world, the camera and the shared random
+  // generator, compared frame by frame between runs.
+  static uint64_t worldStateHash();
+
+  // ---------------------------------------------------------- directions
+  // Toward (x, y): with eightWay any of the eight, else only the four
+  // straight ones (2 when none fits).
+  int32_t directionTo(int32_t x, int32_t y, bool eightWay) const;
+  // The 16- and 32-step directions from point b to point a (int[2] each).
+  static int32_t direction16Between(const IntArray* a, const IntArray* b);
+  static int32_t direction32Between(const IntArray* a, const IntArray* b);
+  // The facing in eight directions (a gunner's 32 reduced).
+  int32_t getDirection8() const;
+  // Animation base + direction, the left-facing half mirrored; restarted
+  // unless it runs already. loops as the animation player counts them.
+  void setDirectionalAnim(int32_t base, int32_t loops);
+  void setDirectionalAnimN(int32_t base, int32_t loops);
+  void setQuarterAnim(int32_t base, int32_t loops);
+  void setCoverSlideAnim(int32_t base, int32_t loops);
+  // The sum of the frame times of one animation of the character sprite.
+  int32_t animDuration(int32_t anim) const;
+  // Toward (x, y) by at most the frame's share of speed per axis; no collision.
+  void moveToward(int32_t x, int32_t y, int32_t speed);
+  // The velocity from (fromX, fromY) toward target at the walking factor.
+  void velocityToward(int32_t fromX, int32_t fromY, const IntArray* target, int32_t factor);
+
+  // Velocity zero and speed halved toward zero.
+  void stopMoving();
+  // speed and the velocity along directions8[direction].
+  void setSpeed(int32_t newSpeed);
+  // The velocity along directions16[direction] at the given speed.
+  void setSpeedAlong16(int32_t along);
+
+  // ------------------------------------------------------------ geometry
+  static int32_t distanceEstimate(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  static bool boxesOverlap(const IntArray* a, const IntArray* b);
+  static bool boxContains(int32_t px, int32_t py, const IntArray* box);
+  static int32_t stepX8(int32_t v, int32_t dir8, int32_t d);
+  static int32_t stepY8(int32_t v, int32_t dir8, int32_t d);
+  static int32_t stepX16(int32_t v, int32_t dir16, int32_t d);
+  static int32_t stepY16(int32_t v, int32_t dir16, int32_t d);
+  static int32_t stepX32(int32_t v, int32_t dir32, int32_t d);
+  static int32_t stepY32(int32_t v, int32_t dir32, int32_t d);
+  static int16_t pathDistanceEstimate(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+  static void initPathFollower(IntArray* follower, const IntArray* from, const IntArray* to);
+
+  // ---------------------------------------------------------- predicates
+  static bool isDirectionAllowed(const Entity* player, int32_t dir);
+  static int32_t indicatorOffsetX(const Entity* target);
+  static int32_t aimHeight(const Entity* target);
+  static bool isAlertedAndEngaged(const Entity* npc);
+  static bool isPlayingAnim(const Entity* entity, int32_t anim);
+  static bool isLabelAnimDone(const Entity* npc, int32_t anim);
+  static bool isActive(const Entity* entity);
+  static void setIndicatorColours(const Entity* target, Entity* indicator);
+  static void storeCarrierOffset(Entity* entity, const Entity* carrier);
+  static void applyCarrierOffset(Entity* entity, const Entity* carrier);
+  // A new int[2]: the position of the first entity with that id (id > 0),
+  // else the entity's own; null when the heap has no room.
+  static IntArray* getEntityPosition(const Entity* entity, int32_t id);
+  static void snapToWaypointEntity(Entity* npc, int32_t k);
+
+#define CVL_ENTITY_MEMBER_REF(type, name) type* name;
+#define CVL_ENTITY_MEMBER_VALUE(type, name, initial) type name;
+  CVL_ENTITY_FIELDS(CVL_ENTITY_MEMBER_REF, CVL_ENTITY_MEMBER_VALUE)
+#undef CVL_ENTITY_MEMBER_REF
+#undef CVL_ENTITY_MEMBER_VALUE
+
+ private:
+  // Takes the entity out of the list whose head is `head`.
+  void unlinkFrom(Entity*& head);
+
+  InterfaceMarks<2> m_interfaces;
+};
+
+// new Entity with _init_ done; null when the heap has no room for it.
+Entity* NewEntity();
+
+// ------------------------------------------------------------------ statics
+// The world's statics, one struct in the static storage block, one list per
+// component.
+
+// The lists and the per-level sprite usage tables.
+#define CVL_ENTITY_LIST_STATICS(REF, VALUE)                                       \
+  REF(Entity, entityList)                                                         \
+  REF(Entity, zoneList)                                                           \
+  REF(ObjectArray, effects)                /* Object[15]: scorches, oldest first */ \
+  REF(ByteArray, playerPalettes)           /* byte[8] */                          \
+  REF(ObjectArray, levelSprites)           /* Object[30] */                       \
+  REF(ByteArray, levelSpriteNeeded)        /* byte[30] */                         \
+  REF(ByteArray, levelSpriteLoaded)        /* byte[30] */                         \
+  REF(IntArray, levelSpritePalettes)       /* int[30]: palette bit masks */       \
+  REF(ObjectArray, characterSprites)       /* Object[2]: player, soldiers */      \
+  REF(ByteArray, characterSpriteNeeded)    /* byte[2] */                          \
+  REF(ByteArray, characterSpriteLoaded)    /* byte[2] */                          \
+  REF(IntArray, characterSpritePalettes)   /* int[2] */                           \
+  VALUE(int8_t, extraSoldierPalette, 0)                                           \
+  VALUE(int8_t, painting, 0)
+
+// The shared tables and world state the static initialiser sets.
+#define CVL_ENTITY_TABLE_STATICS(REF, VALUE)                                       \
+  REF(ObjectArray, directions8)        /* int[8][2], length 260 */                 \
+  REF(ObjectArray, directions16)       /* int[16][2], length 260 */                \
+  REF(IntArray, directionScratch)      /* int[2] */                                \
+  REF(ByteArray, grenadeOffsets)       /* five (dx, dy) pixel pairs */             \
+  REF(ByteArray, muzzleOffsets)        /* 8 then 16 (dx, dy) pixel pairs */        \
+  REF(ByteArray, speakerTextEntry)     /* by EntityType 0..10 */                   \
+  REF(ObjectArray, weaponTable)        /* 15 x int[8]: WeaponInfo rows */          \
+  REF(IntArray, ammoStock)             /* int[12]: rounds in stock per weapon */   \
+  REF(IntArray, ammoStockCopy)         /* int[12]: the game flow's copy */         \
+  VALUE(int32_t, collisionMargin, 0)                                               \
+  REF(IntArray, directionKeyOrder)     /* int[8]: diagonals first */               \
+  REF(IntArray, reversedDirections)    /* int[8] */                                \
+  REF(ByteArray, pathStepX)            /* byte[8] */                               \
+  REF(ByteArray, pathStepY)            /* byte[8] */                               \
+  VALUE(int16_t, pathStepCount, 8)                                                 \
+  VALUE(int8_t, pathPlanningEnabled, 0)                                            \
+  REF(IntArray, visitedTiles)          /* the path search's visited list */        \
+  VALUE(int32_t, visitedCount, 0)                                                  \
+  VALUE(int32_t, alertTimer, 0)                                                    \
+  REF(Entity, lastAttacker)                                                        \
+  REF(IntArray, shotScratch)           /* int[2] */                                \
+  VALUE(int32_t, fleeSpeed, 520)                                                   \
+  VALUE(int8_t, groupAlertRaised, 0)                                               \
+  VALUE(int32_t, ambientMinimum, 1)                                                \
+  VALUE(int32_t, ambientTimer, 2)                                                  \
+  VALUE(int32_t, targetBoxGrowX, 15)                                               \
+  VALUE(int32_t, targetBoxGrowY, 0)                                                \
+  REF(IntArray, playerBox)             /* int[4] around the position, 24.8 */      \
+  VALUE(int32_t, noiseDuration, 2)                                                 \
+  REF(Entity, noiseSource)                                                         \
+  REF(IntArray, noisePoint)            /* int[2] */                                \
+  VALUE(int8_t, mounted, 0)                                                        \
+  VALUE(int32_t, actionZoneId, -20)                                                \
+  VALUE(int32_t, actionZoneValue, -20)                                             \
+  REF(ByteArray, loaderFlags)          /* byte[20]: per step of the level loader */
+
+// The player's statics that the set-up makes or clears.
+#define CVL_ENTITY_PLAYER_STATICS(REF, VALUE)                                      \
+  REF(Entity, throwIndicator)          /* type 0, id -4, shared */                 \
+  REF(IntArray, crosshair)             /* int[2], 24.8: the scope's aim point */   \
+  VALUE(int32_t, vaultDistance, 0)     /* frame times of animation 37 x 2432 */    \
+  VALUE(int32_t, diveDistance, 0)      /* frame times of animation 98 x 1792 */    \
+  VALUE(int8_t, grenadeMode, 0)                                                    \
+  VALUE(int8_t, indicatorVisible, 0)                                               \
+  VALUE(int8_t, grenadeBlocked, 0)                                                 \
+  VALUE(int8_t, grenadesLocked, 0)                                                 \
+  VALUE(int8_t, scopeShotPending, 0)
+
+// The world tick's and the painter's own.
+#define CVL_ENTITY_TICK_STATICS(REF, VALUE)                                        \
+  VALUE(int32_t, noiseTimer, 0)        /* frames the running noise event lasts */  \
+  VALUE(int8_t, indicatorPass, 0)      /* paintAll walks the list */
+
+#define CVL_ENTITY_STATICS(REF, VALUE)   \
+  CVL_ENTITY_LIST_STATICS(REF, VALUE)    \
+  CVL_ENTITY_TABLE_STATICS(REF, VALUE)   \
+  CVL_ENTITY_PLAYER_STATICS(REF, VALUE)  \
+  CVL_ENTITY_TICK_STATICS(REF, VALUE)
+CVL_DEFINE_CLASS_STATICS(Entity_Statics, CVL_ENTITY_STATICS)
+
+// The bound statics; null (logged with `who`) before the program binds them.
+inline Entity_Statics* EntityStatics(const char* who) { return BoundStatics<Entity_Statics>::Get(who); }

@@ -1,0 +1,150 @@
+// Damage, death and health: every hit ends in applyDamage, which lowers
+// health, flags the victim for its hurt reaction and lets it die at zero.
+#include "game/game_statics.h"
+#include "world/entity.h"
+
+namespace {
+
+constexpr int32_t kVaultState = 138;
+constexpr int32_t kSpecialMoveState = 145;
+constexpr int32_t kHitCooldown = 5;
+constexpr int32_t kRegenDelay = 50;
+constexpr int32_t kTackleDamage = 88888;
+constexpr int32_t kDyingState = 7;
+constexpr int32_t kSoldierShallow = 11, kSoldierDeep = 12;
+
+bool Destructible(const Entity* e) {
+  if (!e->params) return false;
+  if (e->type == Entity::kTypeStaticProp) return e->params->Get(2) == 1;
+  if (e->type == Entity::kTypeAnimatedProp) return e->params->Get(3) == 1;
+  return false;
+}
+
+// Whether damage to the player is ignored now.
+bool PlayerShielded(const Entity* victim, const cGame_Statics* g) {
+  if (g->cheatInvulnerable || g->playerHitCooldown > 0 || g->deathScripted || g->cinematicGroupRunning) return true;
+  const bool controlled = victim->id == g->playerId;
+  return controlled && (victim->state == kVaultState || victim->state == kSpecialMoveState);
+}
+
+}  // namespace
+
+bool Entity::isDamageable(const Entity* e, int32_t) {
+  if (!e) return false;
+  if (e->type == kTypePlayer || e->type == kTypeSoldier || e->type == kTypeGunner) return true;
+  return Destructible(e);
+}
+
+void Entity::applyDamage(Entity* victim, int32_t amount) {
+  cGame_Statics* g = GameStatics("Entity::applyDamage");
+  if (!g || !victim) return;
+  if (victim->type == kTypePlayer) {
+    if (PlayerShielded(victim, g)) return;
+    if (victim->id == g->playerId) {
+      g->playerHitCooldown = kHitCooldown;
+      g->regenDelay = kRegenDelay;
+    }
+  }
+  if (victim->type == kTypeMountableWeapon) return;
+  if (!isDamageable(victim, amount) || victim->health <= 0) return;
+  victim->health -= amount;
+  if (victim->health < 1) {
+    victim->health = 0;
+    die(victim);
+  }
+  if (amount >= 0) victim->statusFlags |= kStatusHit;
+}
+
+void Entity::die(Entity* e) {
+  if (!e || !Destructible(e)) return;
+  kill(e);
+}
+
+void Entity::kill(Entity* e) {
+  if (!e) return;
+  e->health = 0;
+  e->statusFlags &= ~kStatusActive;
+}
+
+void Entity::setActive(Entity* e, bool on) {
+  if (!e) return;
+  if (on) {
+    e->statusFlags |= kStatusActive;
+  } else {
+    e->statusFlags &= ~kStatusActive;
+  }
+}
+
+void Entity::setAiHalted(Entity* e, bool on) {
+  if (!e) return;
+  if (on) {
+    e->statusFlags |= kStatusAiHalted;
+  } else {
+    e->statusFlags &= ~kStatusAiHalted;
+  }
+}
+
+void Entity::enterDying(Entity* soldier) {
+  if (!soldier) return;
+  if (soldier->params && (soldier->params->Get(kSoldierDeep) == 1 || soldier->params->Get(kSoldierShallow) == 1)) {
+    soldier->params->Set(kSoldierDeep, 0);
+    soldier->params->Set(kSoldierShallow, 0);
+    soldier->statusFlags |= kStatusHidden;
+  }
+  setActive(soldier->label, false);
+  soldier->state = kDyingState;
+  soldier->targetFlags |= kTargetDead;
+}
+
+void Entity::tackleHit(Entity* player) {
+  Entity_Statics* s = EntityStatics("Entity::tackleHit");
+  if (!s || !player) return;
+  const IntArray* box = player->getCollisionBox();
+  for (Entity* e = s->entityList; e; e = e->next) {
+    if (e->type != kTypeSoldier || !isActive(e) || !boxesOverlap(e->box, box)) continue;
+    s->lastAttacker = player;
+    if (e->invulnerable < 1) {
+      e->lastDamage = kTackleDamage;
+      applyDamage(e, scaleDamage(e, kTackleDamage));
+    }
+  }
+}
+
+void Entity::heal(Entity* e, int32_t amount) {
+  if (!e) return;
+  e->health += amount;
+  if (e->health > e->maxHealth) e->health = e->maxHealth;
+}
+
+void Entity::raiseMaxHealth(Entity* player) {
+  cGame_Statics* g = GameStatics("Entity::raiseMaxHealth");
+  if (!g || !player) return;
+  g->healthUpgrades += 1;
+  player->maxHealth = static_cast<int32_t>(static_cast<int64_t>(player->maxHealth) * (g->healthUpgrades + 10) * 10 / 100);
+  player->health = player->maxHealth;
+  g->savedHealthUpgrades = g->healthUpgrades;
+}
+
+int32_t Entity::scaleDamage(const Entity* victim, int32_t amount) {
+  cGame_Statics* g = GameStatics("Entity::scaleDamage");
+  if (!g || !victim) return amount;
+  const bool player = victim->type == kTypePlayer || victim->type == kTypeMountableWeapon;
+  const bool enemy = victim->type == kTypeSoldier || victim->type == kTypeGunner;
+  const int64_t a = amount;
+  if (g->difficulty == 2) {
+    if (player) return static_cast<int32_t>(a * 120 / 100);
+    if (enemy) return static_cast<int32_t>(a * 90 / 100);
+  }
+  if (g->difficulty == 3) {
+    if (player) return static_cast<int32_t>(a * 150 / 100);
+    if (enemy) return static_cast<int32_t>(a * 60 / 100);
+  }
+  return amount;
+}
+
+void Entity::collectPickup(Entity* pickup) {
+  cGame_Statics* g = GameStatics("Entity::collectPickup");
+  if (!g || !pickup || !pickup->params || pickup->params->Get(2) != 0) return;
+  g->pickupAccepted = 1;
+  pickup->params->Set(2, 1);
+}
