@@ -121,7 +121,7 @@ int32_t g_popupFrame = 0;
 MayThrow<void> Asking(cGame*, int32_t message) {
   cGame_Statics* g = GameStatics("test");
   g_seen->push_back({g_popupFrame, message, g->popupAnswered, g->popupChoice});
-  if (message == cGame::kMessageUpdate && g_popupFrame == 1) cGame::showQuestionPopup(kText_PressAnyKey, 0, true);
+  if (message == cGame::kMessageUpdate && g_popupFrame == 1) cGame::showQuestionPopup(kText_QuitQuestion, 0, true);
   if (message == cGame::kMessageUpdate && g->popupAnswered) g->popupAnswered = 0;
   return {};
 }
@@ -191,7 +191,7 @@ TEST_F(PopupTest, TheRightSoftKeyCancelsOnlyWhereAllowedAndAResumeRestoresTheDef
   FrameWith(CvLib::kKeyRightSoft, -1);
   EXPECT_EQ(G().popupVisible, 0);
   EXPECT_EQ(G().popupChoice, 2);
-  cGame::showQuestionPopup(kText_PressAnyKey, 1, false);
+  cGame::showQuestionPopup(kText_QuitQuestion, 1, false);
   FrameWith(CvLib::kKeyRightSoft, -1);
   EXPECT_EQ(G().popupVisible, 1);
   FrameWith(CvLib::kKeyDigit0 + 5, -1);
@@ -201,7 +201,7 @@ TEST_F(PopupTest, TheRightSoftKeyCancelsOnlyWhereAllowedAndAResumeRestoresTheDef
 
 TEST_F(PopupTest, AMessageClosesOnTheAnswerKeysOnly) {
   FrameWith();
-  cGame::showMessagePopup(kText_Loading);
+  cGame::showMessagePopup(kText_CheckpointNotice);
   for (int32_t k : {CvLib::kKeyUp, CvLib::kKeyRightSoft, CvLib::kKeyDigit0 + 1}) {
     FrameWith(k, -1);
     EXPECT_EQ(G().popupVisible, 1) << k;
@@ -258,53 +258,78 @@ class PanelTest : public GameTest {
     S().currentGraphics = nullptr;
     GameTest::TearDown();
   }
-  // Lit pixels inside and outside the box (x0, y0)-(x1, y1).
-  std::pair<int32_t, int32_t> LitInAndOut(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    IntArray* all = NewIntArray(320 * 320);
-    image->getRGB(all, 0, 320, 0, 0, 320, 320);
+  // The screen's RGB565 pixels, read without allocating on the managed heap.
+  std::vector<uint16_t> Snapshot() const {
+    const ShortArray* a = static_cast<const ShortArray*>(image->m_pixels);
+    std::vector<uint16_t> out;
+    for (int32_t y = 0; y < 320; ++y) {
+      for (int32_t x = 0; x < 320; ++x) out.push_back(static_cast<uint16_t>(a->Get(x + y * (image->m_pitch / 2))));
+    }
+    return out;
+  }
+  // Pixels that differ between two snapshots inside and outside the box
+  // (x0, y0)-(x1, y1).
+  static std::pair<int32_t, int32_t> ChangedInAndOut(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b,
+                                                     int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     int32_t in = 0, out = 0;
     for (int32_t y = 0; y < 320; ++y) {
       for (int32_t x = 0; x < 320; ++x) {
-        if ((all->Get(y * 320 + x) & 0xFFFFFF) == 0) continue;
+        if (a[y * 320 + x] == b[y * 320 + x]) continue;
         (x >= x0 && x <= x1 && y >= y0 && y <= y1 ? in : out) += 1;
       }
     }
     return {in, out};
   }
+  void Clear() {
+    S().currentGraphics->setColor(0);
+    S().currentGraphics->fillRect(0, 0, 320, 320);
+  }
   javax_microedition_lcdui_Image* image = nullptr;
 };
 
-TEST_F(PanelTest, ThePausePanelShowsTheMoneyAtItsPlace) {
+TEST_F(PanelTest, ThePausePanelShowsTheMoneyAndStockAtTheirPlaces) {
   ASSERT_NE(G().spriteTable->Get(2), nullptr);
-  G().currency = 123;
   G().weaponStock = NewIntArray(12);
-  cGame::paintPausePanel(S().currentGraphics);
-  EXPECT_EQ(G().displayedCurrency, 123);
-  // The number is centred on x 117 from y 91 down; weapon 5's count (0)
-  // on x 217 from y 175; weapon 8's is not shown while it is locked and 0.
-  IntArray* all = NewIntArray(320 * 320);
-  image->getRGB(all, 0, 320, 0, 0, 320, 320);
-  auto lit = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    int32_t n = 0;
-    for (int32_t y = y0; y <= y1; ++y)
-      for (int32_t x = x0; x <= x1; ++x) n += (all->Get(y * 320 + x) & 0xFFFFFF) != 0;
-    return n;
+  auto panel = [&](int32_t currency, int32_t stock5, int32_t stock8) {
+    G().currency = currency;
+    G().weaponStock->Set(5, stock5);
+    G().weaponStock->Set(8, stock8);
+    Clear();
+    cGame::paintPausePanel(S().currentGraphics);
+    return Snapshot();
   };
-  EXPECT_GT(lit(87, 91, 147, 115), 0);
-  EXPECT_GT(lit(202, 175, 232, 199), 0);
-  EXPECT_EQ(lit(190, 212, 245, 240), 0);
-  EXPECT_EQ(lit(0, 0, 80, 319), 0);
+  const auto none = panel(0, 0, 0);
+  // The number is centred on x 117 from y 91 down; weapon 5's count on x 217
+  // from y 175; weapon 8's, while it is locked, only once it has stock, on
+  // x 217 from y 212.
+  const auto money = panel(123, 0, 0);
+  EXPECT_EQ(G().displayedCurrency, 123);
+  auto [in, out] = ChangedInAndOut(none, money, 87, 91, 147, 115);
+  EXPECT_GT(in, 0);
+  EXPECT_EQ(out, 0);
+  std::tie(in, out) = ChangedInAndOut(money, panel(123, 7, 0), 202, 175, 232, 199);
+  EXPECT_GT(in, 0);
+  EXPECT_EQ(out, 0);
+  std::tie(in, out) = ChangedInAndOut(money, panel(123, 0, 4), 190, 212, 245, 240);
+  EXPECT_GT(in, 0);
+  EXPECT_EQ(out, 0);
   // Texts the shipped pack does not hold yet are logged and drawn empty.
   for (const std::string& line : log.Take()) EXPECT_EQ(line.rfind("getString: no text ", 0), 0u) << line;
 }
 
 TEST_F(PanelTest, APopupsTextStaysInsideThePanelWidth) {
   Done(CvLib::loadTextPack(NewString("/en"), kTextTable_Shared, kTextTable_FirstLoad));
-  cGame::showMessagePopup(kText_Tagline);
+  cGame::showMessagePopup(kText_RelicReward);
   ASSERT_NE(G().popupWrappedText, nullptr);
+  // The panel alone first: what changes after it is the text.
+  String* wrapped = G().popupWrappedText;
+  G().popupWrappedText = nullptr;
+  cGame::paintPopup(S().currentGraphics);
+  const auto without = Snapshot();
+  G().popupWrappedText = wrapped;
   cGame::paintPopup(S().currentGraphics);
   // A message is wrapped to 238 px and centred on x 160.
-  const auto [in, out] = LitInAndOut(160 - 119, 0, 160 + 119, 319);
+  const auto [in, out] = ChangedInAndOut(without, Snapshot(), 160 - 119, 0, 160 + 119, 319);
   EXPECT_GT(in, 0);
   EXPECT_EQ(out, 0);
 }
