@@ -140,7 +140,6 @@
   REF(Entity, cameraTarget)                                                  \
   REF(Entity, choiceSpeaker)                                                 \
   VALUE(int32_t, playerId, -1)                                               \
-  VALUE(uint8_t, paletteVariant, 0)      /* characters ask for the other palettes */\
   VALUE(int32_t, newGameAppearance, 0)   /* the appearance a replay starts with */\
   VALUE(int32_t, mapWidthTiles, 0)       /* tile layer 1 */                  \
   VALUE(int32_t, mapHeightTiles, 0)                                          \
