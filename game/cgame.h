@@ -221,6 +221,19 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static MayThrow<ByteArray*> readRecord(String* storeName, const char** refused);
   static MayThrow<bool> writeRecord(String* storeName, ByteArray* bytes);
   static void closeRecordStore();
+
+  // ----------------------------------------------------------- play state
+  static MayThrow<void> handlePlayState(cGame* canvas, int32_t message);
+  // One in-game update: the mode's work, the camera, the world tick.
+  static MayThrow<void> updateInGame(cGame* canvas);
+  // The world, the heads-up display, screen effects, the notice, dialogue.
+  static void paintInGame(cGame* canvas);
+  static void paintHud();
+  static void paintNotification();
+  static void setInGameMode(int32_t mode);
+  static void startCameraShake(int32_t frames, int32_t amplitude);
+  // The dotted arc of a throw from (x0, y0) to (x1, y1), 24.8.
+  static void paintThrowPreview(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t direction);
 };
 
 // The world's step before a save: the current weapon's total back into

@@ -58,7 +58,7 @@ cGame::StateHandler s_handlers[cGame::kStateTableSize] = {
     &HandleBackToMainMenuStandIn, // 14 difficulty
     nullptr,                       // 15
     nullptr,                       // 16
-    &HandlePlayStandIn,           // 17
+    &cGame::handlePlayState,       // 17
     &HandleBackToMainMenuStandIn, // 18 information
     nullptr,                       // 19
     nullptr,                       // 20

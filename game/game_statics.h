@@ -143,7 +143,6 @@
   VALUE(int32_t, newGameAppearance, 0)   /* the appearance a replay starts with */\
   VALUE(int32_t, mapWidthTiles, 0)       /* tile layer 1 */                  \
   VALUE(int32_t, mapHeightTiles, 0)                                          \
-  REF(IntArray, levelTilesetPalettes)    /* by level: 2 selects overlay 2 */ \
   VALUE(uint8_t, deathScripted, 0)       /* a script runs the player's death */\
   VALUE(uint8_t, cinematicGroupRunning, 0)                                   \
   VALUE(int32_t, scriptedMoveCount, 0)                                       \
@@ -160,6 +159,28 @@
   VALUE(int32_t, playerIconMode, 0)                                          \
   VALUE(uint8_t, playerOverlayOn, 0)                                         \
   VALUE(uint8_t, actionDoneHint, 0)
+
+// ----------------------------------------------------------- the play state
+#define CVL_GAME_PLAY_STATE_STATICS(REF, VALUE)                              \
+  VALUE(int32_t, logicTickMs, 0)         /* toward the 66 ms logic tick */   \
+  VALUE(uint8_t, logicTick, 0)           /* this frame has one */            \
+  VALUE(int32_t, previousInGameMode, 0)                                      \
+  VALUE(int32_t, currencyFlashFrames, 0)                                     \
+  VALUE(int32_t, currentMusic, 0)        /* the level's music */             \
+  VALUE(uint8_t, skipPaintOnce, 0)                                           \
+  VALUE(uint8_t, cameraSettled, 0)                                           \
+  VALUE(int32_t, cameraTargetRestX, 0)                                       \
+  VALUE(int32_t, cameraTargetRestY, 0)                                       \
+  VALUE(int32_t, shakeFrames, 0)                                             \
+  VALUE(int32_t, shakeAmplitude, 0)      /* pixels */                        \
+  VALUE(int32_t, shakeDirection, 0)      /* the last, 0..3 */                \
+  VALUE(int32_t, viewHalfWidth, 0)       /* 24.8 */                          \
+  VALUE(int32_t, viewHalfHeight, 0)                                          \
+  VALUE(int32_t, speechLocked, 0)        /* the dialogue ignores its keys */ \
+  VALUE(int32_t, speechTotalLines, 0)                                        \
+  VALUE(int32_t, walkFrames, 0)          /* frames of the scripted walk */   \
+  VALUE(int32_t, scopeRequestTime, 0)                                        \
+  REF(String, noticeText)
 
 // ------------------------------------------------------- sound and music
 #define CVL_GAME_SOUND_STATICS(REF, VALUE)                                   \
@@ -193,6 +214,7 @@
   CVL_GAME_LOADING_STATICS(REF, VALUE)    \
   CVL_GAME_PLAY_STATICS(REF, VALUE)       \
   CVL_GAME_WORLD_STATICS(REF, VALUE)      \
+  CVL_GAME_PLAY_STATE_STATICS(REF, VALUE) \
   CVL_GAME_SOUND_STATICS(REF, VALUE)      \
   CVL_GAME_SECRET_STATICS(REF, VALUE)     \
   CVL_GAME_CINEMATIC_STATICS(REF, VALUE)  \

@@ -15,7 +15,6 @@ MayThrow<void> HandleSplashStandIn(cGame*, int32_t message) { return GoOnUpdate(
 
 MayThrow<void> HandleMainMenuStandIn(cGame*, int32_t) { return {}; }
 
-MayThrow<void> HandlePlayStandIn(cGame*, int32_t) { return {}; }
 
 MayThrow<void> HandleBackToMainMenuStandIn(cGame*, int32_t message) {
   return GoOnUpdate(message, cGame::kStateMainMenu);

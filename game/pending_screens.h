@@ -14,7 +14,6 @@ class cGame;
 MayThrow<void> HandleSplashStandIn(cGame* canvas, int32_t message);
 // Main menu and play: the state stays.
 MayThrow<void> HandleMainMenuStandIn(cGame* canvas, int32_t message);
-MayThrow<void> HandlePlayStandIn(cGame* canvas, int32_t message);
 // The menus' screens go back where their back key leads.
 MayThrow<void> HandleBackToMainMenuStandIn(cGame* canvas, int32_t message);
 MayThrow<void> HandleBackToOptionsStandIn(cGame* canvas, int32_t message);

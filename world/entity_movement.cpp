@@ -3,6 +3,7 @@
 // solid entity; knock-back and its slide; terrain postures.
 #include "game/cgame.h"
 #include "game/game_statics.h"
+#include "game/level_tables.h"
 #include "runtime/local_roots.h"
 #include "runtime/new_object.h"
 #include "world/entity.h"
@@ -227,9 +228,10 @@ void Entity::updateTerrain() {
   } else {
     if (!Posture(this, true)) {
       SetPosture(this, true, 1);
-      cGame_Statics* g = GameStatics("Entity::updateTerrain");
-      const IntArray* palettes = g ? g->levelTilesetPalettes : nullptr;
-      const int32_t anim = palettes && palettes->Get(level) == 2 ? 2 : level == kOverlayLevel ? 3 : 0;
+      const bool known = level >= 0 && level < level_tables::kLevelCount;
+      const int32_t anim = known && level_tables::kLevels[level].tilesetPalettes == 2 ? 2
+                           : level == kOverlayLevel                                  ? 3
+                                                                                     : 0;
       PlayOverlay(this, anim);
     }
     const bool deepAbove = TerrainAt(px, py - kLookUpPx) == (kTerrainBit | kDeepBit);

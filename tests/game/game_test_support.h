@@ -22,6 +22,7 @@
 #include "classlib/javax_microedition_lcdui/image.h"
 #include "classlib/stream_test_support.h"
 #include "framework/asprite.h"
+#include "framework/cvlib_player.h"
 #include "game/cgame.h"
 #include "game/corv_thorn.h"
 #include "platform/host/host.h"
@@ -29,6 +30,7 @@
 #include "runtime/new_object.h"
 #include "runtime/string_object.h"
 #include "support/fake_host.h"
+#include "world/entity.h"
 
 namespace game_test {
 
@@ -99,11 +101,14 @@ struct GameBlock {
   IArcadeAmmo_Statics ammo;
   cGame_Statics game;
   CorvThorn_Statics midlet;
+  CvLibPlayer_Statics player;
+  Entity_Statics world;
   static constexpr int32_t kReferenceCount = CvLib_Statics::kReferenceCount + ASprite_Statics::kReferenceCount +
                                              IMenus_Statics::kReferenceCount +
                                              IDefines_Statics::kReferenceCount +
                                              IArcadeAmmo_Statics::kReferenceCount +
-                                             cGame_Statics::kReferenceCount + CorvThorn_Statics::kReferenceCount;
+                                             cGame_Statics::kReferenceCount + CorvThorn_Statics::kReferenceCount +
+                                             CvLibPlayer_Statics::kReferenceCount + Entity_Statics::kReferenceCount;
   Object** slots[kReferenceCount];
 };
 
@@ -130,6 +135,10 @@ class GameTest : public stream_test::FolderTest {
     b.game.ListReferenceSlots(&b.slots[at]);
     at += cGame_Statics::kReferenceCount;
     b.midlet.ListReferenceSlots(&b.slots[at]);
+    at += CorvThorn_Statics::kReferenceCount;
+    b.player.ListReferenceSlots(&b.slots[at]);
+    at += CvLibPlayer_Statics::kReferenceCount;
+    b.world.ListReferenceSlots(&b.slots[at]);
     rt->manager.SetStaticReferenceTable(b.slots, GameBlock::kReferenceCount);
     BoundStatics<CvLib_Statics>::Bind(&b.cvlib);
     BoundStatics<ASprite_Statics>::Bind(&b.asprite);
@@ -138,18 +147,24 @@ class GameTest : public stream_test::FolderTest {
     BoundStatics<IArcadeAmmo_Statics>::Bind(&b.ammo);
     BoundStatics<cGame_Statics>::Bind(&b.game);
     BoundStatics<CorvThorn_Statics>::Bind(&b.midlet);
+    BoundStatics<CvLibPlayer_Statics>::Bind(&b.player);
+    BoundStatics<Entity_Statics>::Bind(&b.world);
     CvLib::StaticInit();
     ASprite::StaticInit();
     IMenus::StaticInit();
     IDefines::StaticInit();
     IArcadeAmmo::StaticInit();
+    CvLibPlayer::StaticInit();
     cGame::_clinit_();
+    Entity::StaticInit();
     PutShippedArchive();
   }
   void TearDown() override {
     SetStateTrace(false);
     rt->context.m_screenGraphics = nullptr;
     rt->context.m_currentDisplayable = nullptr;
+    BoundStatics<Entity_Statics>::Bind(nullptr);
+    BoundStatics<CvLibPlayer_Statics>::Bind(nullptr);
     BoundStatics<CorvThorn_Statics>::Bind(nullptr);
     BoundStatics<cGame_Statics>::Bind(nullptr);
     BoundStatics<IArcadeAmmo_Statics>::Bind(nullptr);
@@ -209,6 +224,7 @@ class GameTest : public stream_test::FolderTest {
     Put(Real(kRecordFile), record);
   }
 
+  Entity_Statics& W() { return m_block->world; }
   CvLib_Statics& S() { return m_block->cvlib; }
   cGame_Statics& G() { return m_block->game; }
   GameBlock& B() { return *m_block; }

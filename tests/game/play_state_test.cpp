@@ -1,0 +1,103 @@
+// The play state: pausing, the logic tick, the camera's shake, the heads-up
+// display's currency and the timed notice.
+#include "game_test_support.h"
+
+namespace game_test {
+namespace {
+
+class PlayStateTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    StartCanvas();
+    S().currentGraphics = static_cast<javax_microedition_lcdui_Graphics*>(rt->context.m_screenGraphics);
+    G().soundOn = 0;
+    S().frameTimeMs = 41;
+    G().viewRect = NewIntArray(4);
+  }
+  // One update of the play state with `key` (a game key) pressed this frame.
+  void Update(int32_t key = -1) {
+    if (key >= 0) S().keyStates->Set(key, 1);
+    Done(cGame::handlePlayState(nullptr, cGame::kMessageUpdate));
+    if (key >= 0) S().keyStates->Set(key, 0);
+    G().frameCounter += 1;
+  }
+};
+
+TEST_F(PlayStateTest, TheRightSoftKeyPausesOnlyAfterTheCooldown) {
+  G().pauseCooldown = 10;
+  for (int32_t i = 0; i < 9; ++i) Update(CvLib::kKeyRightSoft);
+  EXPECT_EQ(G().worldFrozen, 0) << "within 10 frames of a load";
+  EXPECT_EQ(G().nextGameState, -1);
+  Update(CvLib::kKeyRightSoft);
+  EXPECT_EQ(G().worldFrozen, 1);
+  EXPECT_EQ(G().nextGameState, cGame::kStatePauseMenu);
+}
+
+TEST_F(PlayStateTest, ResumingTheApplicationPausesAtOnce) {
+  S().resumed = 1;
+  Update();
+  EXPECT_EQ(G().worldFrozen, 1);
+  EXPECT_EQ(G().nextGameState, cGame::kStatePauseMenu);
+}
+
+TEST_F(PlayStateTest, FramesOf41MsHaveALogicTickFortyOneTimesIn66) {
+  // About five of every eight: the first eight frames hold 328 ms, four ticks.
+  int32_t ticks = 0;
+  std::string pattern;
+  for (int32_t i = 0; i < 66; ++i) {
+    Update();
+    ticks += G().logicTick;
+    if (i < 8) pattern += G().logicTick ? 'T' : '.';
+  }
+  EXPECT_EQ(pattern, ".T.TT.T.");
+  EXPECT_EQ(ticks, 41);
+  EXPECT_EQ(G().logicTickMs, 0);
+}
+
+TEST_F(PlayStateTest, TwoShakeFramesInARowNeverGoTheSameWay) {
+  G().backgroundEntity = NewEntity();
+  G().cameraTarget = G().backgroundEntity;
+  G().shakeFrames = 40;
+  G().shakeAmplitude = 3;
+  int32_t last = -1;
+  for (int32_t i = 0; i < 40; ++i) {
+    Update();
+    EXPECT_NE(G().shakeDirection, last) << i;
+    last = G().shakeDirection;
+  }
+  EXPECT_EQ(G().shakeFrames, 0);
+}
+
+TEST_F(PlayStateTest, ACurrencyChangeShowsTheCounterFor30Frames) {
+  G().currency = 5;
+  cGame::paintHud();
+  EXPECT_EQ(G().displayedCurrency, 5);
+  // Shown on this paint and the 29 after it.
+  EXPECT_EQ(G().currencyFlashFrames, 29);
+  for (int32_t i = 0; i < 28; ++i) cGame::paintHud();
+  EXPECT_EQ(G().currencyFlashFrames, 1);
+  cGame::paintHud();
+  EXPECT_EQ(G().currencyFlashFrames, 0);
+  cGame::paintHud();
+  EXPECT_EQ(G().currencyFlashFrames, 0);
+}
+
+TEST_F(PlayStateTest, TheNoticeRunsDownUnlessTheWorldIsFrozen) {
+  G().player = NewEntity();
+  G().noticeText = NewString("Armour mended");
+  G().noticeTimer = 100;
+  cGame::paintNotification();
+  EXPECT_EQ(G().noticeTimer, 59);
+  G().worldFrozen = 1;
+  cGame::paintNotification();
+  EXPECT_EQ(G().noticeTimer, 59);
+  G().worldFrozen = 0;
+  cGame::paintNotification();
+  cGame::paintNotification();
+  EXPECT_EQ(G().noticeTimer, 0);
+  EXPECT_EQ(G().noticeText, nullptr);
+}
+
+}  // namespace
+}  // namespace game_test
