@@ -222,6 +222,9 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static MayThrow<bool> writeRecord(String* storeName, ByteArray* bytes);
   static void closeRecordStore();
 
+  // The steps of a level's load that bring in its world.
+  static MayThrow<void> loadLevelWorldStep(int32_t step);
+
   // ----------------------------------------------------------- play state
   static MayThrow<void> handlePlayState(cGame* canvas, int32_t message);
   // One in-game update: the mode's work, the camera, the world tick.

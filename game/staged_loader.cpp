@@ -125,7 +125,8 @@ MayThrow<void> MenusStep(cGame_Statics* g, int32_t step) {
 
 MayThrow<void> LevelStep(cGame_Statics* g, int32_t step) {
   RT_ENTRY();
-  enum : int32_t { S_save, S_tiles, S_tileset, S_close, S_texts };
+  enum : int32_t { S_save, S_tiles, S_tileset, S_close, S_texts, S_world };
+  RT_CALL(S_world, cGame::loadLevelWorldStep(step), kThrown);
   const bool known = g->levelIndex >= 0 && g->levelIndex < level_tables::kLevelCount;
   switch (step) {
     case 0:

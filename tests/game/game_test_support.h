@@ -82,6 +82,9 @@ inline String* GameConstants(int32_t index) {
   if (index >= kStr_LanguageCode0 && index <= kStr_LanguageCode14) {
     return NewString(kLanguages[index - kStr_LanguageCode0]);
   }
+  if (index >= kStr_LevelPack0 && index <= kStr_LevelPack8) {
+    return NewString(("level" + std::to_string(index - kStr_LevelPack0)).c_str());
+  }
   return nullptr;
 }
 

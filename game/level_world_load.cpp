@@ -1,0 +1,162 @@
+// The steps of a level's load that bring in its world: the level sprite
+// tables, the tile map and its attributes from the level pack, the spawn
+// records, the character and level sprites the entities asked for, and the
+// set-up of every entity once its sprites are there.
+#include "classlib/support/string_constant_lookup.h"
+#include "framework/asprite.h"
+#include "framework/cvlib_player.h"
+#include "game/cgame.h"
+#include "game/level_tables.h"
+#include "runtime/local_roots.h"
+#include "string_constant_names.h"
+#include "world/entity.h"
+
+namespace {
+
+constexpr int32_t kMapLayer = 1;
+constexpr int32_t kViewWidth = 320;
+constexpr int32_t kViewHeight = 287;
+constexpr int32_t kTilePx = 16;
+constexpr int32_t kAnchor = 16;
+// Level pack entries.
+constexpr int32_t kLayerSizeEntry = 0;
+constexpr int32_t kLayerMapEntry = 1;
+constexpr int32_t kAttributesEntry = 3;
+constexpr int32_t kSpawnsEntry = 4;
+// The level sprites come in one a step from step 7 on.
+constexpr int32_t kFirstSpriteStep = 7;
+constexpr int32_t kLastSpriteStep = 36;
+constexpr int32_t kFifthPalette = 4;
+constexpr int32_t kFifthPaletteFirstModule = 343;
+
+MayThrow<void> Open(int32_t name) { return CvLib::openPack(LibraryStringConstant(name)); }
+
+MayThrow<ByteArray*> Entry(int32_t entry) { return CvLib::readPackEntry(entry); }
+
+bool Flag(const ByteArray* flags, int32_t i) { return flags && flags->Get(i) != 0; }
+
+// The tile map for the world's view from the level pack's first entries.
+MayThrow<void> LoadTileMap(cGame_Statics* g) {
+  RT_ENTRY();
+  enum : int32_t { S_size, S_map, S_attributes };
+  LocalRoots<2> roots;
+  ByteArray* size = nullptr;
+  RT_ASSIGN(size, S_size, Entry(kLayerSizeEntry), kThrown);
+  roots[0] = size;
+  ByteArray* map = nullptr;
+  RT_ASSIGN(map, S_map, Entry(kLayerMapEntry), kThrown);
+  roots[1] = map;
+  g->viewHalfWidth = (kViewWidth & ~1) * 128;
+  g->viewHalfHeight = (kViewHeight & ~1) * 128;
+  g->viewWidth = kViewWidth;
+  g->viewHeight = kViewHeight;
+  CvLibPlayer::initTileMap(kViewWidth, kViewHeight, kTilePx, kTilePx);
+  CvLibPlayer::loadLayer(kMapLayer, size, map, nullptr, static_cast<ASprite*>(g->tilesetSprite), true, kAnchor, 0,
+                         0);
+  CvLibPlayer::setLayerPosition(kMapLayer, 0, 0);
+  if (CvLibPlayer_Statics* p = BoundStatics<CvLibPlayer_Statics>::Peek(); p && p->tileLayers) {
+    Object* t = p->tileLayers->ElementCount() > kMapLayer ? p->tileLayers->Elements()[kMapLayer] : nullptr;
+    if (t && ClassIndexOf(t) == k_IntArray) {
+      g->mapWidthTiles = static_cast<IntArray*>(t)->Get(CvLibPlayer::kLayerWidthTiles);
+      g->mapHeightTiles = static_cast<IntArray*>(t)->Get(CvLibPlayer::kLayerHeightTiles);
+    }
+  }
+  ByteArray* attributes = nullptr;
+  RT_ASSIGN(attributes, S_attributes, Entry(kAttributesEntry), kThrown);
+  cGame::unpackTileAttributes(attributes);
+  return {};
+}
+
+MayThrow<void> LoadSpawns(cGame_Statics* g, Entity_Statics* s) {
+  RT_ENTRY();
+  enum : int32_t { S_spawns };
+  g->player = nullptr;
+  s->zoneList = nullptr;
+  ByteArray* spawns = nullptr;
+  RT_ASSIGN(spawns, S_spawns, Entry(kSpawnsEntry), kThrown);
+  Entity::createLevelEntities(spawns);
+  return {};
+}
+
+// A character sprite set the level's entities asked for: the player's (0)
+// or the soldiers' (1), with the images of the palette the variant picks.
+MayThrow<void> LoadSpriteSet(cGame_Statics* g, Entity_Statics* s, int32_t set) {
+  RT_ENTRY();
+  enum : int32_t { S_sprite };
+  if (!Flag(s->characterSpriteNeeded, set) || Flag(s->characterSpriteLoaded, set)) return {};
+  ASprite* sprite = nullptr;
+  RT_ASSIGN(sprite, S_sprite, cGame::loadSprite(set, 0, false, false), kThrown);
+  if (!sprite) return {};
+  if (s->characterSprites) s->characterSprites->Set(set, sprite);
+  const int32_t palette = g->paletteVariant ? 0 : 1;
+  sprite->buildModuleImages(palette, 0, -1, -1);
+  if (set == 1 && s->extraSoldierPalette) sprite->buildModuleImages(kFifthPalette, kFifthPaletteFirstModule, -1, -1);
+  sprite->releasePixelData();
+  s->characterSpriteLoaded->Set(set, 1);
+  return {};
+}
+
+MayThrow<void> LoadLevelSprite(Entity_Statics* s, int32_t n) {
+  RT_ENTRY();
+  enum : int32_t { S_sprite };
+  if (!Flag(s->levelSpriteNeeded, n) || Flag(s->levelSpriteLoaded, n)) return {};
+  const int32_t mask = s->levelSpritePalettes ? s->levelSpritePalettes->Get(n) : 1;
+  ASprite* sprite = nullptr;
+  RT_ASSIGN(sprite, S_sprite, cGame::loadSprite(n, mask, true, true), kThrown);
+  if (s->levelSprites) s->levelSprites->Set(n, sprite);
+  s->levelSpriteLoaded->Set(n, 1);
+  return {};
+}
+
+}  // namespace
+
+MayThrow<void> cGame::loadLevelWorldStep(int32_t step) {
+  RT_ENTRY();
+  enum : int32_t { S_pack, S_map, S_spawns, S_close, S_set0, S_set1, S_sprites, S_sprite };
+  cGame_Statics* g = GameStatics("cGame::loadLevelWorldStep");
+  Entity_Statics* s = EntityStatics("cGame::loadLevelWorldStep");
+  if (!g || !s) return {};
+  const bool known = g->levelIndex >= 0 && g->levelIndex < level_tables::kLevelCount;
+  switch (step) {
+    case 0:
+      Entity::resetSpriteUsage();
+      return {};
+    case 2:
+      if (!known) return {};
+      RT_CALL(S_pack, Open(level_tables::kLevels[g->levelIndex].packName), kThrown);
+      RT_CALL(S_map, LoadTileMap(g), kThrown);
+      return {};
+    case 3:
+      RT_CALL(S_spawns, LoadSpawns(g, s), kThrown);
+      return {};
+    case 4:
+      RT_CALL(S_close, CvLib::closePack(), kThrown);
+      return {};
+    case 5:
+      RT_CALL(S_close, CvLib::closePack(), kThrown);
+      RT_CALL(S_pack, Open(kStr_CharacterPackName), kThrown);
+      RT_CALL(S_set0, LoadSpriteSet(g, s, 0), kThrown);
+      return {};
+    case 6:
+      RT_CALL(S_set1, LoadSpriteSet(g, s, 1), kThrown);
+      return {};
+    case 37:
+      RT_CALL(S_close, CvLib::closePack(), kThrown);
+      return {};
+    case 39:
+      Entity::setupAll();
+      g->cinematicGroupRunning = 0;
+      g->scriptedMoveCount = 0;
+      return {};
+    default:
+      break;
+  }
+  if (step == kFirstSpriteStep) {
+    RT_CALL(S_sprites, CvLib::closePack(), kThrown);
+    RT_CALL(S_sprites, Open(kStr_LevelSpritePackName), kThrown);
+    RT_CALL(S_sprite, LoadLevelSprite(s, 0), kThrown);
+  } else if (step > kFirstSpriteStep && step <= kLastSpriteStep) {
+    RT_CALL(S_sprite, LoadLevelSprite(s, step - kFirstSpriteStep), kThrown);
+  }
+  return {};
+}
