@@ -245,3 +245,4 @@ void SetWeaponWriteBack(void (*writeBack)());
 
 // The state changes, logged with their frame number while set ("--trace").
 void SetStateTrace(bool on);
+bool StateTraceOn();

@@ -90,6 +90,7 @@ void ApplyStateChange(cGame_Statics* g) {
 }  // namespace
 
 void SetStateTrace(bool on) { s_traceStates = on; }
+bool StateTraceOn() { return s_traceStates; }
 
 void cGame::_init_(javax_microedition_midlet_MIDlet* midlet, javax_microedition_lcdui_Display* display) {
   CvLib::_init_(midlet, display);

@@ -13,6 +13,7 @@
 #include "game/interface_numbers.h"
 #include "game/level_tables.h"
 #include "runtime/local_roots.h"
+#include "runtime/log.h"
 #include "world/entity.h"
 
 namespace {
@@ -289,6 +290,11 @@ MayThrow<void> cGame::handlePlayState(cGame* canvas, int32_t message) {
         return {};
       }
       RT_CALL(S_update, updateInGame(canvas), kThrown);
+      // Two runs of one key script compare these lines frame by frame.
+      if (StateTraceOn()) {
+        LogMessage("world %016llx at frame %d", static_cast<unsigned long long>(Entity::worldStateHash()),
+                   g->frameCounter + 1);
+      }
       if (g->transitionStep > 0 || g->deathScripted) RT_CALL(S_restart, RestartStep(f), kThrown);
       return {};
     }

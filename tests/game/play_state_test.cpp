@@ -99,5 +99,20 @@ TEST_F(PlayStateTest, TheNoticeRunsDownUnlessTheWorldIsFrozen) {
   EXPECT_EQ(G().noticeText, nullptr);
 }
 
+TEST_F(PlayStateTest, TheTraceGivesTheWorldsHashEveryFrame) {
+  SetStateTrace(true);
+  Update();
+  Update();
+  const Lines lines = log.Take();
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string hash = "world " + std::string(16, '?');
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(lines[i].size(), hash.size() + std::string(" at frame 1").size()) << lines[i];
+    EXPECT_EQ(lines[i].substr(0, 6), "world ");
+    EXPECT_EQ(lines[i].substr(22), " at frame " + std::to_string(i + 1));
+  }
+  EXPECT_EQ(lines[0].substr(0, 22), lines[1].substr(0, 22)) << "nothing moved";
+}
+
 }  // namespace
 }  // namespace game_test
