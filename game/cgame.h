@@ -235,6 +235,11 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static void paintNotification();
   static void setInGameMode(int32_t mode);
   static void startCameraShake(int32_t frames, int32_t amplitude);
+  // Loads a dialogue text: wrapped for the dialogue box, paged by three.
+  static void showSpeechBox(String* text);
+  // The wrap table laid out into pages of perPage lines (a paragraph break
+  // starts a new page); the lines written.
+  static int32_t layoutSpeechPages(const String* text, const ShortArray* wrap, ShortArray* out, int32_t perPage);
   // The dotted arc of a throw from (x0, y0) to (x1, y1), 24.8.
   static void paintThrowPreview(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t direction);
 };

@@ -55,6 +55,9 @@ constexpr int32_t kNoticeRiseMax = 45;
 constexpr int32_t kNoticeMargin = 8;
 constexpr int32_t kThrowDots = 16;
 constexpr int32_t kWorldBottom = 287;
+constexpr int32_t kSpeechLinesPerPage = 3;
+constexpr int32_t kSpeechNarrowPx = 196;
+constexpr int32_t kSpeechWidePx = 204;
 
 // In-game modes.
 constexpr int32_t kModePlay = 0;
@@ -495,4 +498,52 @@ void cGame::paintThrowPreview(int32_t x0, int32_t y0, int32_t x1, int32_t y1, in
     ui->paintFrame(gr, kFrameThrowDot, static_cast<int32_t>(x >> 8) - f.g->viewX,
                    static_cast<int32_t>(y >> 8) - f.g->viewY, 0);
   }
+}
+
+void cGame::showSpeechBox(String* text) {
+  cGame_Statics* g = GameStatics("cGame::showSpeechBox");
+  if (!g) return;
+  LocalRoots<1> roots;
+  roots[0] = text;
+  if (g->inGameMode != kModeCinematicGroup && g->player) g->player->stopMoving();
+  g->speechText = text;
+  g->speechLineCount = kSpeechLinesPerPage;
+  ASprite* font = g->spriteTable ? static_cast<ASprite*>(g->spriteTable->Get(ui::kSmallFont)) : nullptr;
+  ShortArray* wrap = font ? font->wrapText(text, g->speechNarrow ? kSpeechNarrowPx : kSpeechWidePx) : nullptr;
+  g->speechTotalLines = layoutSpeechPages(text, wrap, g->speechLines, kSpeechLinesPerPage);
+  g->speechFirstLine = 0;
+}
+
+int32_t cGame::layoutSpeechPages(const String* text, const ShortArray* wrap, ShortArray* out, int32_t perPage) {
+  if (!wrap || !out || perPage <= 0) return 0;
+  const int32_t capacity = (out->ElementCount() - 1) / 2;
+  int32_t written = 0;
+  auto put = [&](int32_t value, int32_t width) {
+    if (written >= capacity) return false;
+    out->Set(2 * written + 1, static_cast<int16_t>(value));
+    out->Set(2 * written + 2, static_cast<int16_t>(width));
+    ++written;
+    return true;
+  };
+  auto unit = [text](int32_t at) {
+    return text && at >= 0 && at < text->length() ? text->Units()[at] : char16_t{0};
+  };
+  const int32_t lines = wrap->Get(0);
+  for (int32_t i = 0; i < lines && 2 * i + 2 < wrap->ElementCount(); ++i) {
+    const int32_t value = wrap->Get(2 * i + 1);
+    const int32_t width = wrap->Get(2 * i + 2);
+    if (width != 0) {
+      if (!put(value, width)) break;
+      continue;
+    }
+    // A blank line between paragraphs: the next paragraph starts a page.
+    const int32_t previous = i > 0 ? wrap->Get(2 * i - 1) : 0;
+    if (i > 0 && written > 0 && unit(previous) == u'\n' && unit(previous + 1) == u'\n') {
+      out->Set(2 * written - 1, static_cast<int16_t>(out->Get(2 * written - 1) + 2));
+      while (written % perPage != 0 && put(previous + 2, 0)) {
+      }
+    }
+  }
+  out->Set(0, static_cast<int16_t>(written));
+  return written;
 }

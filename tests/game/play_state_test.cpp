@@ -114,5 +114,28 @@ TEST_F(PlayStateTest, TheTraceGivesTheWorldsHashEveryFrame) {
   EXPECT_EQ(lines[0].substr(0, 22), lines[1].substr(0, 22)) << "nothing moved";
 }
 
+TEST_F(PlayStateTest, AParagraphBreakStartsTheNextPageOfDialogue) {
+  auto shorts = [](std::initializer_list<int16_t> v) {
+    ShortArray* a = NewShortArray(static_cast<int32_t>(v.size()));
+    int32_t i = 0;
+    for (int16_t x : v) a->Set(i++, x);
+    return a;
+  };
+  auto values = [](const ShortArray* a, int32_t n) {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i <= 2 * n; ++i) out.push_back(a->Get(i));
+    return out;
+  };
+  ShortArray* out = NewShortArray(21);
+  // "AB\n\nCD": the wrap table ends each line at its line break.
+  String* text = NewString("AB\n\nCD");
+  EXPECT_EQ(cGame::layoutSpeechPages(text, shorts({3, 2, 12, 3, 0, 6, 12}), out, 3), 4);
+  EXPECT_EQ(values(out, 4), (std::vector<int32_t>{4, 4, 12, 4, 0, 4, 0, 6, 12}));
+  // One break: no blank line, nothing padded.
+  String* plain = NewString("AB\nCD");
+  EXPECT_EQ(cGame::layoutSpeechPages(plain, shorts({2, 2, 12, 5, 12}), out, 3), 2);
+  EXPECT_EQ(values(out, 2), (std::vector<int32_t>{2, 2, 12, 5, 12}));
+}
+
 }  // namespace
 }  // namespace game_test
