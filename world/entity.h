@@ -315,6 +315,9 @@ class Entity : public Object {
   static bool canTakedown(const Entity* player, const Entity* soldier);
   static bool canStrike(const Entity* player, const Entity* target);
   static bool coverProtects(const Entity* shooter, const Entity* player);
+  // The distance estimate to the nearest living mine (to the nearest relic
+  // on the relic level) into nearestMineDistance.
+  static void updateNearestMine(const Entity* player);
   static bool coverLineTest(const Entity* shooter, const Entity* player, int32_t x1, int32_t y1, int32_t x2,
                             int32_t y2);
   // One movement step by the velocity; with collide, against the tiles,
@@ -383,6 +386,13 @@ class Entity : public Object {
   // The 16- and 32-step directions from point b to point a (int[2] each).
   static int32_t direction16Between(const IntArray* a, const IntArray* b);
   static int32_t direction32Between(const IntArray* a, const IntArray* b);
+  // The game's 8-way direction of the vector from point b to point a.
+  static int32_t direction8Between(int32_t ax, int32_t ay, int32_t bx, int32_t by);
+  // A gunner's 32-step aim held to 12..20, or its fixed aim (params[2]).
+  int32_t clampGunnerAim(int32_t aim) const;
+  int32_t gunnerAimAt(const IntArray* a, const IntArray* b) const;
+  // The player within the range of the gunner's weapon, straight ahead.
+  bool playerInFiringLine() const;
   // The facing in eight directions (a gunner's 32 reduced).
   int32_t getDirection8() const;
   // Animation base + direction, the left-facing half mirrored; restarted
@@ -524,7 +534,8 @@ Entity* NewEntity();
 // The world tick's and the painter's own.
 #define CVL_ENTITY_TICK_STATICS(REF, VALUE)                                        \
   VALUE(int32_t, noiseTimer, 0)        /* frames the running noise event lasts */  \
-  VALUE(int8_t, indicatorPass, 0)      /* paintAll walks the list */
+  VALUE(int8_t, indicatorPass, 0)      /* paintAll walks the list */               \
+  VALUE(int32_t, nearestMineDistance, 0) /* kept for the player; nothing reads it */
 
 #define CVL_ENTITY_STATICS(REF, VALUE)   \
   CVL_ENTITY_LIST_STATICS(REF, VALUE)    \

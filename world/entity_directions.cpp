@@ -17,6 +17,8 @@ constexpr int32_t kStraight4 = 182;
 constexpr int32_t kFits16 = 251;
 constexpr int32_t kFits32 = 254;
 constexpr int32_t kVaultBase = 37;
+constexpr int32_t kGunnerAimLow = 12;
+constexpr int32_t kGunnerAimHigh = 20;
 // The world's movement scale, the framework configuration's speedScale.
 constexpr int32_t kSpeedScale = 60;
 
@@ -199,4 +201,38 @@ void Entity::velocityToward(int32_t fromX, int32_t fromY, const IntArray* target
   const int64_t s = static_cast<int64_t>(FrameTimeMs()) * kSpeedScale * factor / 1024;
   vx = static_cast<int32_t>((s * v.x) >> 8);
   vy = static_cast<int32_t>((s * v.y) >> 8);
+}
+
+int32_t Entity::direction8Between(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+  LocalRoots<2> roots;
+  IntArray* a = NewIntArray(2);
+  roots[0] = a;
+  IntArray* b = NewIntArray(2);
+  roots[1] = b;
+  if (!a || !b) return 2;
+  a->Set(0, ax);
+  a->Set(1, ay);
+  b->Set(0, bx);
+  b->Set(1, by);
+  return Direction8From(a, b);
+}
+
+int32_t Entity::clampGunnerAim(int32_t aim) const {
+  // A gunner of fixed aim keeps the direction of its level value.
+  if (behaviour & kBehaviourRepositions) return params ? static_cast<int8_t>(params->Get(2)) : aim;
+  return aim < kGunnerAimLow ? kGunnerAimLow : aim > kGunnerAimHigh ? kGunnerAimHigh : aim;
+}
+
+int32_t Entity::gunnerAimAt(const IntArray* a, const IntArray* b) const {
+  return clampGunnerAim(direction32Between(a, b));
+}
+
+bool Entity::playerInFiringLine() const {
+  cGame_Statics* g = GameStatics("Entity::playerInFiringLine");
+  if (!g || !g->player || !npcWeapon) return false;
+  const Entity* p = g->player;
+  const int32_t range = weaponInfo(npcWeapon->Get(kWeaponId), kInfoRange);
+  if (cGame::approxDistance(p->x - x, p->y - y) > range) return false;
+  const int32_t facing = direction / 4 + (direction % 4 > 1 ? 1 : 0);
+  return facing == direction8Between(p->x, p->y, x, y);
 }

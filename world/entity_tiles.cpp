@@ -1,5 +1,7 @@
 // The tile and box tests of movement, and the close-range tests the
 // behaviours share. Tiles are 16 pixels; boxes and positions 24.8.
+#include <algorithm>
+
 #include "framework/cvlib_player.h"
 #include "game/cgame.h"
 #include "game/game_statics.h"
@@ -29,6 +31,9 @@ constexpr int32_t kPlayerShallow = 23;
 constexpr int32_t kSoldierShallow = 11;
 constexpr int32_t kPlayerAtCover = 3;
 constexpr int32_t kPlayerCoverSide = 17;
+// On this level the nearest relic counts instead of the nearest mine.
+constexpr int32_t kRelicLevel = 11;
+constexpr int32_t kRelicValue = 100;
 
 // The raw attribute of a tile number; 0 for no tile.
 int32_t AttributeOf(int32_t tile) {
@@ -146,3 +151,17 @@ bool Entity::coverProtects(const Entity* shooter, const Entity* player) {
 }
 
 bool Entity::coverLineTest(const Entity*, const Entity*, int32_t, int32_t, int32_t, int32_t) { return true; }
+
+void Entity::updateNearestMine(const Entity* player) {
+  Entity_Statics* s = EntityStatics("Entity::updateNearestMine");
+  cGame_Statics* g = GameStatics("Entity::updateNearestMine");
+  if (!s || !g || !player) return;
+  const bool relics = g->levelIndex == kRelicLevel;
+  int32_t nearest = INT32_MAX;
+  for (const Entity* e = s->entityList; e; e = e->next) {
+    const bool counted = relics ? e->type == kTypePickup && isActive(e) && e->params && e->params->Get(1) == kRelicValue
+                                : e->type == kTypeMine && e->health > 0;
+    if (counted) nearest = std::min(nearest, distanceEstimate(player->x, player->y, e->x, e->y));
+  }
+  s->nearestMineDistance = nearest;
+}

@@ -158,3 +158,55 @@ TEST_F(DirectionsTest, ScriptedMovesAndWalkingVelocity) {
 }
 
 }  // namespace
+
+namespace {
+
+class GunnerAimTest : public world_test::WorldTest {};
+
+TEST_F(GunnerAimTest, AimIsHeldToTheFrontUnlessFixed) {
+  Entity* gunner = NewEntity();
+  gunner->params = world_test::Ints({0, 0, 250});  // -6 as a signed byte
+  const int32_t cases[][2] = {{0, 12}, {11, 12}, {12, 12}, {16, 16}, {20, 20}, {21, 20}, {31, 20}};
+  for (const auto& c : cases) EXPECT_EQ(gunner->clampGunnerAim(c[0]), c[1]) << c[0];
+  gunner->behaviour = Entity::kBehaviourRepositions;
+  EXPECT_EQ(gunner->clampGunnerAim(16), -6);
+  EXPECT_EQ(Entity::direction8Between(0, 1000, 0, 0), 4) << "from b to a: down";
+  EXPECT_EQ(Entity::direction8Between(-1000, -1000, 0, 0), 7);
+}
+
+TEST_F(GunnerAimTest, ThePlayerIsInTheFiringLineWithinRangeAndStraightAhead) {
+  Entity* gunner = Placed(1, 10, 100, 100);
+  gunner->type = Entity::kTypeGunner;
+  gunner->npcWeapon = Entity::newWeaponState(1);  // range 176 px
+  gunner->direction = 16;                          // down
+  Entity* player = Placed(2, 10, 100, 200);
+  G().player = player;
+  EXPECT_TRUE(gunner->playerInFiringLine());
+  player->y = (100 + 177) * 256;
+  EXPECT_FALSE(gunner->playerInFiringLine()) << "out of range";
+  player->y = 200 * 256;
+  gunner->direction = 9;  // 9 / 4 + 0 = 2: right
+  EXPECT_FALSE(gunner->playerInFiringLine());
+  gunner->direction = 15;  // 3 + 1 = 4: down
+  EXPECT_TRUE(gunner->playerInFiringLine());
+}
+
+TEST_F(GunnerAimTest, TheNearestLivingMineOrOnTheRelicLevelTheNearestRelic) {
+  Entity* player = Placed(1, 10, 0, 0);
+  Entity* near = Placed(2, 10, 10, 0);
+  near->type = Entity::kTypeMine;
+  Entity* far = Placed(3, 10, 100, 0);
+  far->type = Entity::kTypeMine;
+  far->health = 1;
+  Entity* relic = Placed(4, 10, 5, 0);
+  relic->type = Entity::kTypePickup;
+  relic->statusFlags = Entity::kStatusActive;
+  relic->params = world_test::Ints({0, 100, 0, 0});
+  Entity::updateNearestMine(player);
+  EXPECT_EQ(S().nearestMineDistance, 100 * 256) << "the nearer mine is spent";
+  G().levelIndex = 11;
+  Entity::updateNearestMine(player);
+  EXPECT_EQ(S().nearestMineDistance, 5 * 256);
+}
+
+}  // namespace
