@@ -19,6 +19,7 @@
 #include "classlib/java_lang/class_statics.h"
 #include "framework/cvlib_player.h"
 #include "runtime/array.h"
+#include "runtime/exception.h"
 #include "runtime/interface.h"
 #include "runtime/object.h"
 #include "runtime/reference_fields.h"
@@ -318,6 +319,9 @@ class Entity : public Object {
   // The distance estimate to the nearest living mine (to the nearest relic
   // on the relic level) into nearestMineDistance.
   static void updateNearestMine(const Entity* player);
+  // A soldier's alarm on sound channel 1 while it is on the screen, unless
+  // the channel already plays it.
+  MayThrow<void> playAlertSound() const;
   static bool coverLineTest(const Entity* shooter, const Entity* player, int32_t x1, int32_t y1, int32_t x2,
                             int32_t y2);
   // One movement step by the velocity; with collide, against the tiles,

@@ -2,6 +2,7 @@
 // behaviours share. Tiles are 16 pixels; boxes and positions 24.8.
 #include <algorithm>
 
+#include "framework/cvlib.h"
 #include "framework/cvlib_player.h"
 #include "game/cgame.h"
 #include "game/game_statics.h"
@@ -34,6 +35,8 @@ constexpr int32_t kPlayerCoverSide = 17;
 // On this level the nearest relic counts instead of the nearest mine.
 constexpr int32_t kRelicLevel = 11;
 constexpr int32_t kRelicValue = 100;
+constexpr int32_t kAlertChannel = 1;
+constexpr int32_t kAlertSound = 16;
 
 // The raw attribute of a tile number; 0 for no tile.
 int32_t AttributeOf(int32_t tile) {
@@ -164,4 +167,18 @@ void Entity::updateNearestMine(const Entity* player) {
     if (counted) nearest = std::min(nearest, distanceEstimate(player->x, player->y, e->x, e->y));
   }
   s->nearestMineDistance = nearest;
+}
+
+MayThrow<void> Entity::playAlertSound() const {
+  RT_ENTRY();
+  enum : int32_t { S_play };
+  CvLib_Statics* c = CvLibStatics("Entity::playAlertSound");
+  if (!c) return {};
+  const bool onScreen = screenX >= 0 && screenX < c->screenWidth && screenY >= 0 && screenY < c->screenHeight;
+  if (!onScreen) return {};
+  if (CvLibPlayer::isChannelPlaying(kAlertChannel) && CvLibPlayer::getChannelSound(kAlertChannel) == kAlertSound) {
+    return {};
+  }
+  RT_CALL(S_play, cGame::playSound(kAlertChannel, kAlertSound, false), kThrown);
+  return {};
 }
