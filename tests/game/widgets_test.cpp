@@ -258,15 +258,23 @@ class PanelTest : public GameTest {
     S().currentGraphics = nullptr;
     GameTest::TearDown();
   }
+  // The screen's lit (not black) pixels, read a row at a time.
+  std::vector<std::vector<bool>> Lit() {
+    std::vector<std::vector<bool>> lit(320, std::vector<bool>(320));
+    IntArray* row = NewIntArray(320);
+    for (int32_t y = 0; y < 320; ++y) {
+      image->getRGB(row, 0, 320, 0, y, 320, 1);
+      for (int32_t x = 0; x < 320; ++x) lit[y][x] = (row->Get(x) & 0xFFFFFF) != 0;
+    }
+    return lit;
+  }
   // Lit pixels inside and outside the box (x0, y0)-(x1, y1).
   std::pair<int32_t, int32_t> LitInAndOut(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    IntArray* all = NewIntArray(320 * 320);
-    image->getRGB(all, 0, 320, 0, 0, 320, 320);
+    const auto lit = Lit();
     int32_t in = 0, out = 0;
     for (int32_t y = 0; y < 320; ++y) {
       for (int32_t x = 0; x < 320; ++x) {
-        if ((all->Get(y * 320 + x) & 0xFFFFFF) == 0) continue;
-        (x >= x0 && x <= x1 && y >= y0 && y <= y1 ? in : out) += 1;
+        if (lit[y][x]) (x >= x0 && x <= x1 && y >= y0 && y <= y1 ? in : out) += 1;
       }
     }
     return {in, out};
@@ -282,12 +290,11 @@ TEST_F(PanelTest, ThePausePanelShowsTheMoneyAtItsPlace) {
   EXPECT_EQ(G().displayedCurrency, 123);
   // The number is centred on x 117 from y 91 down; weapon 5's count (0)
   // on x 217 from y 175; weapon 8's is not shown while it is locked and 0.
-  IntArray* all = NewIntArray(320 * 320);
-  image->getRGB(all, 0, 320, 0, 0, 320, 320);
+  const auto pixels = Lit();
   auto lit = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     int32_t n = 0;
     for (int32_t y = y0; y <= y1; ++y)
-      for (int32_t x = x0; x <= x1; ++x) n += (all->Get(y * 320 + x) & 0xFFFFFF) != 0;
+      for (int32_t x = x0; x <= x1; ++x) n += pixels[y][x];
     return n;
   };
   EXPECT_GT(lit(87, 91, 147, 115), 0);
