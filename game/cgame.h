@@ -216,16 +216,15 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static MayThrow<void> saveGame();
   static MayThrow<void> resetProgressKeepSettings();
   static void unpackInventory(int32_t value);
+  // The last checkpoint's stock, money and collectibles, and the player's
+  // part through the world.
+  static void restoreCheckpoint();
   // The bytes of record 1, or null: no store, no record, or a store that
   // could not be read (then *refused says why).
   static MayThrow<ByteArray*> readRecord(String* storeName, const char** refused);
   static MayThrow<bool> writeRecord(String* storeName, ByteArray* bytes);
   static void closeRecordStore();
 };
-
-// The world's step before a save: the current weapon's total back into
-// the stock.
-void SetWeaponWriteBack(void (*writeBack)());
 
 // The state changes, logged with their frame number while set ("--trace").
 void SetStateTrace(bool on);
