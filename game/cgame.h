@@ -216,6 +216,9 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static MayThrow<void> saveGame();
   static MayThrow<void> resetProgressKeepSettings();
   static void unpackInventory(int32_t value);
+  // The last checkpoint's stock, money and collectibles, and the player's
+  // part through the world.
+  static void restoreCheckpoint();
   // The bytes of record 1, or null: no store, no record, or a store that
   // could not be read (then *refused says why).
   static MayThrow<ByteArray*> readRecord(String* storeName, const char** refused);
@@ -243,10 +246,6 @@ class cGame : public CvLib, public IDefines, public IMenus {
   // The dotted arc of a throw from (x0, y0) to (x1, y1), 24.8.
   static void paintThrowPreview(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t direction);
 };
-
-// The world's step before a save: the current weapon's total back into
-// the stock.
-void SetWeaponWriteBack(void (*writeBack)());
 
 // The state changes, logged with their frame number while set ("--trace").
 void SetStateTrace(bool on);

@@ -87,7 +87,9 @@
   VALUE(uint8_t, loadingClearsScreen, 0)                                     \
   VALUE(int32_t, levelIndex, 0)                                              \
   VALUE(int32_t, missionIndex, 0)                                            \
-  VALUE(uint8_t, checkpointPending, 0)                                       \
+  VALUE(uint8_t, checkpointPending, 0)   /* a restart returns to the checkpoint */\
+  VALUE(int32_t, checkpointCurrency, 0)                                      \
+  VALUE(int32_t, checkpointCinematic, 0)                                     \
   VALUE(uint8_t, replayMode, 0)          /* a replayed mission saves no progress */\
   VALUE(int32_t, firstLoadTextId, 0)     /* 0 none, 33 the first text, 66 the second */\
   VALUE(int32_t, firstLoadTextLineHeight, 0)                                 \

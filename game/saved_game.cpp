@@ -11,6 +11,7 @@
 #include "game/cgame.h"
 #include "game/level_tables.h"
 #include "game/save_record_layout.h"
+#include "game/world_link.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
 #include "classlib/support/string_constant_lookup.h"
@@ -25,9 +26,7 @@ namespace rec = save_record;
 constexpr CatchTableEntry kCatchStore[] = {{k_java_lang_Exception, 0, 8}, kCatchTableEnd};
 constexpr int32_t kRecordId = 1;
 
-// The world writes the current weapon's total back into the stock before a
-// save; until the world is in place nothing needs writing back.
-void (*s_writeBackCurrentWeapon)() = nullptr;
+const WorldLink* s_world = nullptr;
 
 int32_t ReadInt(ByteArray* r, int32_t at) {
   uint32_t v = 0;
@@ -96,7 +95,9 @@ void StartFreshOverRefused(cGame_Statics* g, const std::string& why) {
 
 }  // namespace
 
-void SetWeaponWriteBack(void (*writeBack)()) { s_writeBackCurrentWeapon = writeBack; }
+void SetWorldLink(const WorldLink* link) { s_world = link; }
+
+const WorldLink* GetWorldLink() { return s_world; }
 
 void cGame::resetProgress() {
   cGame_Statics* g = GameStatics("cGame::resetProgress");
@@ -161,7 +162,7 @@ MayThrow<void> cGame::saveGame() {
   r->Set(rec::kPromotionVisited, g->promotionVisited ? 1 : 0);
   if (!g->replayMode) {
     if (g->weaponStock && g->player) {
-      if (s_writeBackCurrentWeapon) s_writeBackCurrentWeapon();
+      if (s_world && s_world->writeBackCurrentWeapon) s_world->writeBackCurrentWeapon();
       WriteInt(r, rec::kWeaponStock, PackStock(g->weaponStock));
     } else {
       WriteInt(r, rec::kWeaponStock, rec::kNothingPacked);

@@ -13,6 +13,9 @@
 #include "game/save_record_layout.h"
 #include "game/game_sound.h"
 #include "game/widgets.h"
+#include "game/world_link.h"
+#include "runtime/log.h"
+#include "runtime/throwable.h"
 #include "runtime/local_roots.h"
 #include "string_constant_names.h"
 
@@ -45,6 +48,7 @@ constexpr int32_t kPausePanelFlag = 53;
 constexpr int32_t kLevelLoadFlag = 54;
 constexpr int32_t kLevelTextTableBase = 2;
 constexpr int32_t kSharedTextTable = 1;
+constexpr int32_t kWeaponCount = 12;
 
 void SetSlot(cGame_Statics* g, int32_t slot, ASprite* sprite) {
   if (g->spriteTable) g->spriteTable->Set(slot, sprite);
@@ -205,11 +209,48 @@ MayThrow<void> UnloadStep(cGame_Statics* g, int32_t step) {
   return {};
 }
 
+// The level's start after its last step: back to the checkpoint on a
+// restart, the replayed mission's fixed ammunition, or the saved game's.
+MayThrow<void> FinishLevel(cGame_Statics* g) {
+  RT_ENTRY();
+  enum : int32_t { S_load };
+  static constexpr CatchTableEntry kCatchLoad[] = {{k_java_lang_Exception, 0, 1}, kCatchTableEnd};
+  const WorldLink* world = GetWorldLink();
+  if (g->checkpointPending && !g->replayMode) {
+    cGame::restoreCheckpoint();
+    return {};
+  }
+  if (g->replayMode) {
+    if (g->levelIndex < 0 || g->levelIndex >= IDefines::kLevelRows) return {};
+    IDefines_Statics* d = BoundStatics<IDefines_Statics>::Get("cGame::loadStep");
+    auto* row = d && d->levelDefines ? static_cast<IntArray*>(d->levelDefines->Get(g->levelIndex)) : nullptr;
+    if (!row) return {};
+    if (!g->weaponStock) g->weaponStock = NewIntArray(kWeaponCount);
+    if (!g->weaponStock) return {};
+    g->weaponStock->Set(save_record::kStockWeaponMid, row->Get(0));
+    g->weaponStock->Set(save_record::kStockWeaponLow, row->Get(1));
+    if (world && world->grenadesFromStock) world->grenadesFromStock();
+    return {};
+  }
+  if (g->checkpointPending || g->levelIndex <= 0) return {};
+  java_lang_Throwable* e = nullptr;
+  RT_CALL_TRY(S_load, caught, cGame::loadGame());
+  if (world && world->restorePlayerAmmo) world->restorePlayerAmmo();
+  return {};
+caught:
+  e = GetPendingException();
+  if (FindCatchHandler(kCatchLoad) < 0) return kThrown;
+  String* message = e ? e->message : nullptr;
+  LogMessage("%s%s", LibraryStringConstant(kStr_SaveLoadFailed)->toCString().c_str(),
+             message ? message->toCString().c_str() : "");
+  return {};
+}
+
 }  // namespace
 
 MayThrow<void> cGame::loadStep() {
   RT_ENTRY();
-  enum : int32_t { S_step };
+  enum : int32_t { S_step, S_finish };
   cGame_Statics* g = GameStatics("cGame::loadStep");
   if (!g) return {};
   const int32_t step = g->loadingStep;
@@ -231,6 +272,7 @@ MayThrow<void> cGame::loadStep() {
   g->loadingStep += 1;
   if (g->loadingStep < g->loadingStepCount) return {};
   g->loadingDone = 1;
+  if (g->loadingKind == kLoadLevel) RT_CALL(S_finish, FinishLevel(g), kThrown);
   java_lang_SystemClass::gc();
   if (g->SaveRecord) g->SaveRecord->Set(kPausePanelFlag, 0);
   return {};

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/world_link.h"
 #include "game_test_support.h"
 
 namespace game_test {
@@ -122,6 +123,98 @@ TEST_F(GameTest, TheFirstLoadPaintsItsOpeningByGameTime) {
     const bool missing = line.rfind("getString: no text ", 0) == 0 || line.rfind("pack ", 0) == 0;
     EXPECT_TRUE(missing) << line;
   }
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+struct WorldCalls {
+  int32_t checkpoint = 0, grenades = 0, ammo = 0;
+};
+WorldCalls* g_world = nullptr;
+const WorldLink kWorld = {
+    nullptr,
+    [] { ++g_world->checkpoint; },
+    [] { ++g_world->grenades; },
+    [] { ++g_world->ammo; },
+};
+
+// A level's whole load and how it starts: from the checkpoint, with a
+// replayed mission's fixed ammunition, or with the saved game's.
+class LevelStartTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    g_world = &calls;
+    SetWorldLink(&kWorld);
+    cGame::resetProgress();
+    G().weaponStock = NewIntArray(12);
+  }
+  void TearDown() override {
+    SetWorldLink(nullptr);
+    g_world = nullptr;
+    GameTest::TearDown();
+  }
+  void LoadLevel(int32_t level) {
+    G().levelIndex = level;
+    cGame::startLoading(cGame::kLoadLevel);
+    for (int32_t i = 0; i < 41; ++i) Done(cGame::loadStep());
+    EXPECT_EQ(G().loadingDone, 1);
+    // What the shipped archive does not hold yet is logged, nothing else.
+    for (const std::string& line : log.Take()) {
+      EXPECT_TRUE(line.rfind("pack ", 0) == 0 || line.rfind("text pack", 0) == 0 || line == "stacktrace:" ||
+                  line.rfind("saved game", 0) == 0)
+          << line;
+    }
+  }
+  std::vector<int32_t> Stock() {
+    return {G().weaponStock->Get(2), G().weaponStock->Get(5), G().weaponStock->Get(8)};
+  }
+  WorldCalls calls;
+};
+
+TEST_F(LevelStartTest, ARestartReturnsToTheCheckpoint) {
+  G().checkpointPending = 1;
+  G().checkpointStock->Set(2, 4);
+  G().checkpointStock->Set(5, 90);
+  G().checkpointStock->Set(8, 1);
+  G().checkpointCurrency = 250;
+  G().currency = 900;
+  G().SaveRecord->Set(63, 0x05);
+  LoadLevel(3);
+  EXPECT_EQ(Stock(), (std::vector<int32_t>{4, 90, 1}));
+  EXPECT_EQ(G().currency, 250);
+  EXPECT_EQ(G().displayedCurrency, 250);
+  EXPECT_EQ(G().collectibleBits, 0x05);
+  EXPECT_EQ(calls.checkpoint, 1);
+  EXPECT_EQ(calls.ammo, 0);
+}
+
+TEST_F(LevelStartTest, AReplayedMissionStartsWithItsLevelsAmmunition) {
+  G().replayMode = 1;
+  G().weaponStock->Set(5, 7);
+  LoadLevel(5);
+  EXPECT_EQ(Stock(), (std::vector<int32_t>{3, 7, 5}));
+  EXPECT_EQ(calls.grenades, 1);
+  // Level 10 and above have no row: the stock stays.
+  LoadLevel(10);
+  EXPECT_EQ(Stock(), (std::vector<int32_t>{3, 7, 5}));
+  EXPECT_EQ(calls.grenades, 1);
+}
+
+TEST_F(LevelStartTest, ALaterLevelStartsFromTheSavedGame) {
+  PutStoredRecord(RecordWith({{4, 1}, {9, 1}, {27, 42}}));
+  LoadLevel(2);
+  EXPECT_EQ(G().currency, 42);
+  EXPECT_EQ(calls.ammo, 1);
+  // The first level reads nothing.
+  G().currency = 0;
+  LoadLevel(0);
+  EXPECT_EQ(G().currency, 0);
+  EXPECT_EQ(calls.ammo, 1);
 }
 
 }  // namespace
