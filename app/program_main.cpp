@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/folders.h"
 #include "game/cgame.h"
+#include "game/world_link.h"
 #include "platform/shell/app_shell.h"
 #include "platform/host/headless_host.h"
 #include "platform/shell/key_map.h"
@@ -16,6 +17,7 @@
 #include "platform/host/path_mapper.h"
 #include "platform/media/media_backend.h"
 #include "runtime/log.h"
+#include "world/entity.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ int RunProgram(int argc, char** argv, const MidletProgram& program) {
   }
   SetDeviceScancodeProfile(cl.deviceKeys);
   SetStateTrace(cl.trace);
+  SetWorldLink(Entity::gameLink());
 
   int failure = kExitStartupFailed;
   std::unique_ptr<Host> host = MakeHost(cl, &failure);

@@ -127,10 +127,10 @@ MayThrow<void> cGame::loadLevelWorldStep(int32_t step) {
       RT_CALL(S_map, LoadTileMap(g), kThrown);
       return {};
     case 3:
-      RT_CALL(S_spawns, LoadSpawns(g, s), kThrown);
+      if (known) RT_CALL(S_spawns, LoadSpawns(g, s), kThrown);
       return {};
     case 4:
-      RT_CALL(S_close, CvLib::closePack(), kThrown);
+      if (known) RT_CALL(S_close, CvLib::closePack(), kThrown);
       return {};
     case 5:
       RT_CALL(S_close, CvLib::closePack(), kThrown);

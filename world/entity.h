@@ -379,6 +379,10 @@ class Entity : public Object {
   static void paintTriggerOutline(const Entity* trigger);
   static void paintPointerTriangles(int32_t x, int32_t y, int32_t c);
 
+  // What the game flow asks of the world around saves, checkpoints and a
+  // level's start.
+  static const struct WorldLink* gameLink();
+
   // One number for the state of the world, the camera and the shared random
   // generator, compared frame by frame between runs.
   static uint64_t worldStateHash();
@@ -496,6 +500,7 @@ Entity* NewEntity();
   REF(ObjectArray, weaponTable)        /* 15 x int[8]: WeaponInfo rows */          \
   REF(IntArray, ammoStock)             /* int[12]: rounds in stock per weapon */   \
   REF(IntArray, ammoStockCopy)         /* int[12]: the game flow's copy */         \
+  VALUE(int8_t, ammoStockCopyValid, 0)                                             \
   VALUE(int32_t, collisionMargin, 0)                                               \
   REF(IntArray, directionKeyOrder)     /* int[8]: diagonals first */               \
   REF(IntArray, reversedDirections)    /* int[8] */                                \

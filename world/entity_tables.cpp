@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "framework/cvlib.h"
+#include "game/game_statics.h"
 #include "runtime/log.h"
 #include "world/entity.h"
 
@@ -95,6 +96,9 @@ void Entity::StaticInit() {
   RowTable(&s->weaponTable, kWeaponTable);
   s->ammoStock = NewIntArray(kAmmoStockLength);
   s->ammoStockCopy = NewIntArray(kAmmoStockLength);
+  // The game flow's stock is this one array: its saves, checkpoints and
+  // panels read and write what the world's weapons use.
+  if (cGame_Statics* g = BoundStatics<cGame_Statics>::Peek()) g->weaponStock = s->ammoStock;
   s->collisionMargin = CvLib::ONE;
   s->directionKeyOrder = FilledArray(&NewIntArray, kDirectionKeyOrder);
   s->reversedDirections = FilledArray(&NewIntArray, kReversedDirections);

@@ -1,5 +1,6 @@
 // A level's load brings in its world: the tile map and its size, the
 // attributes, the entities of the spawn records and their set-up.
+#include "game/world_link.h"
 #include "game_test_support.h"
 
 namespace game_test {
@@ -30,6 +31,56 @@ TEST_F(LevelLoadTest, LevelZeroLoadsItsMapAndItsEntities) {
   ASSERT_NE(G().player, nullptr) << "the level holds its controlled player";
   EXPECT_EQ(G().player->type, Entity::kTypePlayer);
   EXPECT_EQ(W().entityList, G().backgroundEntity) << "the background draws first";
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+class WorldLinkTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    player = NewEntity();
+    player->type = Entity::kTypePlayer;
+    player->weapon = Entity::newWeaponState(5);
+    player->grenades = Entity::newWeaponState(2);
+    G().player = player;
+  }
+  Entity* player = nullptr;
+};
+
+TEST_F(WorldLinkTest, TheGameAndTheWorldShareOneStock) {
+  EXPECT_EQ(G().weaponStock, W().ammoStock);
+  player->weapon->Set(Entity::kWeaponTotal, 77);
+  Entity::gameLink()->writeBackCurrentWeapon();
+  EXPECT_EQ(G().weaponStock->Get(5), 77);
+}
+
+TEST_F(WorldLinkTest, ACheckpointPutsThePlayerBackWithItsStock) {
+  G().checkpointPosition = NewIntArray(2);
+  G().checkpointPosition->Set(0, 5120);
+  G().checkpointPosition->Set(1, 7680);
+  W().ammoStock->Set(5, 12);  // below the clip size of 30
+  W().ammoStock->Set(2, 3);
+  player->mount = NewEntity();
+  Entity::gameLink()->restoreCheckpointPlayer();
+  EXPECT_EQ(player->x, 5120);
+  EXPECT_EQ(player->y, 7680);
+  EXPECT_EQ(player->weapon->Get(Entity::kWeaponClip), 12);
+  EXPECT_EQ(player->weapon->Get(Entity::kWeaponTotal), 12);
+  EXPECT_EQ(player->grenades->Get(Entity::kWeaponClip), 3);
+  EXPECT_EQ(player->grenades->Get(Entity::kWeaponClipEmpty), 0);
+  EXPECT_EQ(player->mount, nullptr);
+  EXPECT_EQ(G().cameraTarget, player);
+  // An empty gun gives way to the next of the cycle.
+  W().ammoStock->Set(5, 0);
+  W().ammoStock->Set(9, 4);
+  Entity::gameLink()->restoreCheckpointPlayer();
+  EXPECT_EQ(player->weapon->Get(Entity::kWeaponId), 9);
+  EXPECT_EQ(player->weapon->Get(Entity::kWeaponTotal), 4);
 }
 
 }  // namespace
