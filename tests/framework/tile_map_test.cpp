@@ -249,6 +249,13 @@ TEST_F(TileMapTest, BufferedLayerShowsWhatADirectOneShowsAlongAPath) {
   for (const auto& at : path) {
     EXPECT_EQ(Shown(1, at[0], at[1]), MapView(at[0], at[1])) << at[0] << "," << at[1];
   }
+  // The copies set their own clips; the caller's comes back.
+  m_screen->g->setClip(1, 2, 3, 1);
+  P::drawLayer(m_screen->g, 0, 0, 1);
+  EXPECT_EQ(m_screen->g->getClipX(), 1);
+  EXPECT_EQ(m_screen->g->getClipY(), 2);
+  EXPECT_EQ(m_screen->g->getClipWidth(), 3);
+  EXPECT_EQ(m_screen->g->getClipHeight(), 1);
 }
 
 TEST_F(TileMapTest, WrappingLayerRepeatsTheMapBeyondItsEdges) {
