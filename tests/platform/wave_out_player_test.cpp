@@ -208,7 +208,10 @@ TEST_F(WaveOutPlayerTest, LoopsAndPlaysAtItsLevel) {
   EXPECT_EQ(log.Take(), managed_test::Lines{"wave output: setLoopCount refused for its argument"});
   EXPECT_EQ(player->setLoopCount(-1), WaveOutPlayer::kLoopForever);
   EXPECT_EQ(player->setLoopCount(3), 3);
+  // Prefetching takes the level from the device's left channel: 64 of 255.
+  SetWaveDeviceVolume(64 | 200 << 16);
   ASSERT_TRUE(player->prefetch());
+  EXPECT_EQ(player->getLevel(), 25);
   // The device's level is shared: half of it, 127 of 255 per channel.
   EXPECT_EQ(player->setLevel(150), 100);
   EXPECT_EQ(player->setLevel(50), 50);
