@@ -195,8 +195,20 @@ TEST_F(AudioClipCallsTest, RangeErrorsNameTheValueAndPlayNothing) {
 }
 
 TEST_F(AudioClipCallsTest, AClipWithoutAPlayerDoesNothing) {
+  auto doesNothing = [](AudioClip* clip) {
+    EXPECT_EQ(clip->player, nullptr);
+    Done(clip->play(2, 3));
+    EXPECT_EQ(Describe(Caught()), NothingThrown());
+    clip->pause();
+    clip->resume();
+    clip->stop();
+    Done(clip->play(256, 3));
+    EXPECT_EQ(Describe(Caught()), Thrown(kIAE, "bad loop count 256")) << "the checks come first";
+  };
   AudioClip* named = New<AudioClip>();
   named->_init_(1, Str(u"clip.wav"));
+  doesNothing(named);
+
   // Data outside the range given, or none, is logged and gives no player.
   struct Case {
     ByteArray* data;
@@ -208,21 +220,11 @@ TEST_F(AudioClipCallsTest, AClipWithoutAPlayerDoesNothing) {
       {ArrayOf({1, 2, 3}), 0, -1, managed_test::Logged({"length of array should be >= 0", "arraycopy length"})},
       {nullptr, 0, 3, managed_test::Logged({"NullPointerException"})},
   };
-  std::vector<AudioClip*> clips = {named};
   for (const Case& c : cases) {
-    clips.push_back(ClipOf(1, c.data, c.offset, c.length));
+    AudioClip* clip = ClipOf(1, c.data, c.offset, c.length);
     EXPECT_EQ(Describe(Caught()), NothingThrown());
     EXPECT_EQ(log.Take(), c.logged) << c.offset << " " << c.length;
-  }
-  for (AudioClip* clip : clips) {
-    EXPECT_EQ(clip->player, nullptr);
-    Done(clip->play(2, 3));
-    EXPECT_EQ(Describe(Caught()), NothingThrown());
-    clip->pause();
-    clip->resume();
-    clip->stop();
-    Done(clip->play(256, 3));
-    EXPECT_EQ(Describe(Caught()), Thrown(kIAE, "bad loop count 256")) << "the checks come first";
+    doesNothing(clip);
   }
   EXPECT_EQ(Take(), Calls{"open"});
   EXPECT_EQ(CurrentSoundFiles()->Counter(), 0u);
