@@ -243,7 +243,7 @@ void Vexo::startLoading(String* callerText, int32_t setupIndex) {
 void Vexo::enter(String* callerText, int32_t setupIndex) {
   Vexo_Statics* s = VexoStatics("Vexo::enter");
   VexoConfig_Statics* c = VexoConfigStatics("Vexo::enter");
-  if (!s || !c) return;
+  if (!s || !c || !s->enabled) return;  // update ends the visit at once
   if (!s->setupStrings || setupIndex < 0 || setupIndex >= s->setupStrings->Length()) {
     // No such setup: the visit ends at its first frame.
     LogMessage("promo: no setup %d, the visit ends", static_cast<int>(setupIndex));

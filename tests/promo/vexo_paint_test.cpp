@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/browser_launch.h"
 #include "platform/png/png_decoder.h"
 #include "promo/vexo.h"
 #include "promo_test_support.h"
@@ -130,6 +131,21 @@ TEST_F(ShippedPackTest, TheShippedLinksReachTheBrowserRequest) {
                                              "https://example.invalid/thornveil/source?s=sdl",
                                              "https://example.invalid/thornveil/?s=sdl", "", "",
                                              "https://example.invalid/thornveil/?s=sdl", "", ""}));
+  // Every page's and every list item's link passes the launcher's rules.
+  for (const std::string& link : links) {
+    if (!link.empty()) {
+      EXPECT_TRUE(IsSafeBrowserAddress(link)) << link;
+    }
+  }
+  int32_t items = 0;
+  for (int32_t list = 0; list < 2; ++list) {
+    auto* listLinks = static_cast<ObjectArray*>(S().listLinks->Get(list));
+    for (int32_t i = 0; i < S().listLinkCounts->Get(list); ++i, ++items) {
+      std::string link = managed_test::Narrow(Text(Vexo::composeLink(static_cast<String*>(listLinks->Get(i)))));
+      EXPECT_TRUE(IsSafeBrowserAddress(link)) << link;
+    }
+  }
+  EXPECT_EQ(items, 8);
 }
 
 TEST_F(ShippedPackTest, TheMessageOfAFailedLinkMatchesItsGolden) {
