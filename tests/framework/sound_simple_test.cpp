@@ -128,7 +128,8 @@ TEST_F(SoundSimpleTest, EachPlayReplacesTheSoundAndStartsItFromTheBeginning) {
   while (first < out.size() && out[first] != kLow) ++first;
   ASSERT_LT(first, out.size()) << "sound 2 is heard";
   for (size_t i = 0; i < first; ++i) ASSERT_GE(out[i], 0) << "only the ramp or silence before it, at " << i;
-  media_test::Runs runs = RunsIn(std::vector<int16_t>(out.begin() + static_cast<std::ptrdiff_t>(first), out.end()), kLow);
+  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(first));
+  media_test::Runs runs = RunsIn(out, kLow);
   EXPECT_TRUE(runs.allValue) << "nothing of the ramp after it";
   EXPECT_EQ(runs.lengths, std::vector<size_t>{2 * kFrames});
 
