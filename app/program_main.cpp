@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/folders.h"
 #include "game/cgame.h"
+#include "game/promotion.h"
 #include "game/world_link.h"
 #include "platform/shell/app_shell.h"
 #include "platform/host/headless_host.h"
@@ -17,6 +18,7 @@
 #include "platform/host/path_mapper.h"
 #include "platform/media/media_backend.h"
 #include "runtime/log.h"
+#include "promo/vexo.h"
 #include "world/entity.h"
 
 namespace {
@@ -77,6 +79,7 @@ int RunProgram(int argc, char** argv, const MidletProgram& program) {
   SetDeviceScancodeProfile(cl.deviceKeys);
   SetStateTrace(cl.trace);
   SetWorldLink(Entity::gameLink());
+  SetPromotionModule(Vexo::gameModule());
 
   int failure = kExitStartupFailed;
   std::unique_ptr<Host> host = MakeHost(cl, &failure);

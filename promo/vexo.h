@@ -135,6 +135,9 @@ class Vexo : public Object, public java_lang_Runnable {
   // key rule): up, down, left, right, the three confirming keys and the
   // right soft key; any other key is no action.
   static int32_t actionForGameKey(int32_t gameKey);
+  // The module's operations as the game flow takes them (its set-up, its
+  // availability, state 24 and the main menu's banner).
+  static const struct PromotionModule* gameModule();
 
   // ------------------------------------------------------------- the screen
   static void startLoading(String* callerText, int32_t setupIndex);
