@@ -101,15 +101,16 @@ class FreeBlockIndex {
     if (f < set.least) std::swap(f, set.least);
     TreapInsert(&set.root, f);
   }
-  // An indexed Fragment's start moves to `to` (a split keeps the rest).
-  void MoveStart(const Fragment* from, const Fragment* to) { m_starts->MoveFree(GranuleOf(from), GranuleOf(to)); }
+  // A split of indexed `from`: its start becomes a used one and the free
+  // start moves to the rest at `to`.
+  void SplitStart(const Fragment* from, const Fragment* to) { m_starts->SplitFree(GranuleOf(from), GranuleOf(to)); }
   // When `f` is the least large Fragment and the rest of a split of it,
   // `restSize` bytes at `rest`, is still large, the rest takes its place at
-  // once (before the rest's words are written); otherwise false, and nothing
-  // changes.
+  // once (before the rest's words are written), starts included; otherwise
+  // false, and nothing changes.
   bool TakeOverLeast(const Fragment* f, Fragment* rest, int64_t restSize) {
     if (f != m_largeSet.least || restSize <= kExactLimit) return false;
-    MoveStart(f, rest);
+    SplitStart(f, rest);
     m_largeSet.least = rest;
     return true;
   }
