@@ -78,7 +78,7 @@ class FreeBlockIndex {
     const int32_t bin = BinOf(size);
     Ordered& set = m_bins[bin];
     if (f != set.least) {
-      TreapRemove(&set.root, f);
+      BinTreapRemove(&set.root, f);
       return;
     }
     set.least = set.root ? TreapPopLeast(&set.root) : nullptr;
@@ -99,7 +99,7 @@ class FreeBlockIndex {
     }
     // One size: the address alone orders the bin.
     if (f < set.least) std::swap(f, set.least);
-    TreapInsert(&set.root, f);
+    BinTreapInsert(&set.root, f);
   }
   // A split of indexed `from`: its start becomes a used one and the free
   // start moves to the rest at `to`.
@@ -202,8 +202,15 @@ class FreeBlockIndex {
   static Fragment* LoadSlot(const void* slot);
   static void StoreSlot(void* slot, Fragment* value);
   static uint32_t Priority(const Fragment* f);
+  // By (size, address), and by address alone within one size's bin.
   void TreapInsert(void* rootSlot, Fragment* f);
   void TreapRemove(void* rootSlot, Fragment* f);
+  void BinTreapInsert(void* rootSlot, Fragment* f);
+  void BinTreapRemove(void* rootSlot, Fragment* f);
+  template <typename Before>
+  void TreapInsertBy(void* rootSlot, Fragment* f, Before before);
+  template <typename Before>
+  void TreapRemoveBy(void* rootSlot, Fragment* f, Before before);
   // Takes out the least node and answers it, or null.
   Fragment* TreapPopLeast(void* rootSlot);
   Fragment* TreapLowerBound(Fragment* root, const Key& key) const;

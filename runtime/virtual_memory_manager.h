@@ -147,7 +147,7 @@ class VirtualMemoryManager {
   void ReleaseVacated();
   void* MallocAfterCompactAll(int64_t total);
 #endif
-  // Best fit through the index; the checking builds walk the list beside it.
+  // Best fit through the index; with the choice check on, the list walk beside it.
   Fragment* FindBestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
   // The index's choice `found` against the walk's; the walk's on disagreement.
   Fragment* CheckChoice(Fragment* found, int64_t total, const Fragment* skip1, const Fragment* skip2) const;
@@ -161,7 +161,7 @@ class VirtualMemoryManager {
   Fragment* ReleaseFragment(Fragment* f);
   // Whether one relinking walk is cheaper than `count` single frees.
   bool BatchPaysOff(int32_t count) const;
-  // Joins neighbouring free Fragments and relinks them in address order.
+  // Joins neighbouring free Fragments and indexes them again, in address order.
   void RelinkFreeFragments();
 
   // A used block may move only when its owner still holds its payload address.
