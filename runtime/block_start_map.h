@@ -50,18 +50,18 @@ class BlockStartMap {
     if ((word & kFreeBits) == 0) m_freeWords.Insert(static_cast<int64_t>(WordOf(granule)));
     word = (word & ~(uint64_t{1} << UsedShift(granule))) | (uint64_t{1} << FreeShift(granule));
   }
-  // EraseFree(from) and InsertFree(to) at once; a split block's start mostly
-  // moves within its word.
-  void MoveFree(int64_t from, int64_t to) {
+  // A free Fragment split at its low end: `from` becomes a used start and
+  // the free start moves up to `to`, mostly within one word.
+  void SplitFree(int64_t from, int64_t to) {
     if (WordOf(from) != WordOf(to)) {
+      FreeToUsed(from);
       InsertFree(to);
-      EraseFree(from);
       return;
     }
     uint64_t& word = Word(from);
-    word = (word & ~(uint64_t{1} << FreeShift(from))) | (uint64_t{1} << FreeShift(to));
+    word = (word & ~(uint64_t{1} << FreeShift(from))) | (uint64_t{1} << UsedShift(from)) |
+           (uint64_t{1} << FreeShift(to));
   }
-
   // The first free start >= `granule`, or -1.
   int64_t FirstFreeFrom(int64_t granule) const;
   // The last used start <= `granule`, or -1.

@@ -182,20 +182,43 @@ uint32_t FreeBlockIndex::Priority(const Fragment* f) {
   return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(f) * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
-void FreeBlockIndex::TreapInsert(void* rootSlot, Fragment* f) {
-  const Key key = KeyOf(f);
+namespace {
+
+struct BySizeThenAddress {
+  bool operator()(const Fragment* a, const Fragment* b) const {
+    return a->size < b->size || (a->size == b->size && a < b);
+  }
+};
+
+// One bin holds one size: the address alone orders it, read from no node.
+struct ByAddress {
+  bool operator()(const Fragment* a, const Fragment* b) const { return a < b; }
+};
+
+}  // namespace
+
+void FreeBlockIndex::TreapInsert(void* rootSlot, Fragment* f) { TreapInsertBy(rootSlot, f, BySizeThenAddress{}); }
+
+void FreeBlockIndex::TreapRemove(void* rootSlot, Fragment* f) { TreapRemoveBy(rootSlot, f, BySizeThenAddress{}); }
+
+void FreeBlockIndex::BinTreapInsert(void* rootSlot, Fragment* f) { TreapInsertBy(rootSlot, f, ByAddress{}); }
+
+void FreeBlockIndex::BinTreapRemove(void* rootSlot, Fragment* f) { TreapRemoveBy(rootSlot, f, ByAddress{}); }
+
+template <typename Before>
+void FreeBlockIndex::TreapInsertBy(void* rootSlot, Fragment* f, Before before) {
   const uint32_t priority = Priority(f);
   // Down to where f's priority belongs, then split what hangs there by f's key.
   void* slot = rootSlot;
   Fragment* t = LoadSlot(slot);
   while (t && Priority(t) >= priority) {
-    slot = Less(key, KeyOf(t)) ? static_cast<void*>(LeftSlot(t)) : static_cast<void*>(RightSlot(t));
+    slot = before(f, t) ? static_cast<void*>(LeftSlot(t)) : static_cast<void*>(RightSlot(t));
     t = LoadSlot(slot);
   }
   void* lower = LeftSlot(f);
   void* upper = RightSlot(f);
   while (t) {
-    if (Less(KeyOf(t), key)) {
+    if (before(t, f)) {
       StoreSlot(lower, t);
       lower = RightSlot(t);
       t = LoadSlot(lower);
@@ -210,12 +233,12 @@ void FreeBlockIndex::TreapInsert(void* rootSlot, Fragment* f) {
   StoreSlot(slot, f);
 }
 
-void FreeBlockIndex::TreapRemove(void* rootSlot, Fragment* f) {
-  const Key key = KeyOf(f);
+template <typename Before>
+void FreeBlockIndex::TreapRemoveBy(void* rootSlot, Fragment* f, Before before) {
   void* slot = rootSlot;
   Fragment* t = LoadSlot(slot);
   while (t && t != f) {
-    slot = Less(key, KeyOf(t)) ? static_cast<void*>(LeftSlot(t)) : static_cast<void*>(RightSlot(t));
+    slot = before(f, t) ? static_cast<void*>(LeftSlot(t)) : static_cast<void*>(RightSlot(t));
     t = LoadSlot(slot);
   }
   if (!t) return;

@@ -78,7 +78,7 @@ class FreeBlockIndex {
     const int32_t bin = BinOf(size);
     Ordered& set = m_bins[bin];
     if (f != set.least) {
-      TreapRemove(&set.root, f);
+      BinTreapRemove(&set.root, f);
       return;
     }
     set.least = set.root ? TreapPopLeast(&set.root) : nullptr;
@@ -99,17 +99,18 @@ class FreeBlockIndex {
     }
     // One size: the address alone orders the bin.
     if (f < set.least) std::swap(f, set.least);
-    TreapInsert(&set.root, f);
+    BinTreapInsert(&set.root, f);
   }
-  // An indexed Fragment's start moves to `to` (a split keeps the rest).
-  void MoveStart(const Fragment* from, const Fragment* to) { m_starts->MoveFree(GranuleOf(from), GranuleOf(to)); }
+  // A split of indexed `from`: its start becomes a used one and the free
+  // start moves to the rest at `to`.
+  void SplitStart(const Fragment* from, const Fragment* to) { m_starts->SplitFree(GranuleOf(from), GranuleOf(to)); }
   // When `f` is the least large Fragment and the rest of a split of it,
   // `restSize` bytes at `rest`, is still large, the rest takes its place at
-  // once (before the rest's words are written); otherwise false, and nothing
-  // changes.
+  // once (before the rest's words are written), starts included; otherwise
+  // false, and nothing changes.
   bool TakeOverLeast(const Fragment* f, Fragment* rest, int64_t restSize) {
     if (f != m_largeSet.least || restSize <= kExactLimit) return false;
-    MoveStart(f, rest);
+    SplitStart(f, rest);
     m_largeSet.least = rest;
     return true;
   }
@@ -201,8 +202,15 @@ class FreeBlockIndex {
   static Fragment* LoadSlot(const void* slot);
   static void StoreSlot(void* slot, Fragment* value);
   static uint32_t Priority(const Fragment* f);
+  // By (size, address), and by address alone within one size's bin.
   void TreapInsert(void* rootSlot, Fragment* f);
   void TreapRemove(void* rootSlot, Fragment* f);
+  void BinTreapInsert(void* rootSlot, Fragment* f);
+  void BinTreapRemove(void* rootSlot, Fragment* f);
+  template <typename Before>
+  void TreapInsertBy(void* rootSlot, Fragment* f, Before before);
+  template <typename Before>
+  void TreapRemoveBy(void* rootSlot, Fragment* f, Before before);
   // Takes out the least node and answers it, or null.
   Fragment* TreapPopLeast(void* rootSlot);
   Fragment* TreapLowerBound(Fragment* root, const Key& key) const;

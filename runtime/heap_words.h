@@ -1,6 +1,6 @@
 #pragma once
-// The heap's own words inside free Fragments: the free-list links and the
-// free-block index's links. Under the stress configuration with
+// The heap's own words inside free Fragments: the free-block index's links
+// and the footer. Under the stress configuration with
 // AddressSanitizer the place a block moved away from is poisoned whole, so
 // that a stale pointer into it faults at once; the heap's words that lie in
 // such bytes are read and written through these, which leave the poison as

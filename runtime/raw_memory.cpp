@@ -35,6 +35,29 @@ void* AllocZeroedBuffer(int64_t size) {
   return std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
 }
 
+// Most object records are a few words: stored inline, without a call. The
+// heap's payloads are whole words, so the last one may be written whole.
+void ZeroRecord(void* block, int64_t size) {
+  constexpr int64_t kInlineBytes = 64;
+  if (size > kInlineBytes) {
+    std::memset(block, 0, static_cast<size_t>(size));
+    return;
+  }
+  // Spelled out: a loop would be compiled into a string store, slow for a few words.
+  auto* w = static_cast<uint64_t*>(block);
+  switch ((size + 7) / 8) {
+    case 8: w[7] = 0; [[fallthrough]];
+    case 7: w[6] = 0; [[fallthrough]];
+    case 6: w[5] = 0; [[fallthrough]];
+    case 5: w[4] = 0; [[fallthrough]];
+    case 4: w[3] = 0; [[fallthrough]];
+    case 3: w[2] = 0; [[fallthrough]];
+    case 2: w[1] = 0; [[fallthrough]];
+    case 1: w[0] = 0; [[fallthrough]];
+    default: break;
+  }
+}
+
 // An allocation reached with an exception pending means a check forgotten on
 // the way here: the checking builds say so at once.
 void CheckNothingPending(const char* where) {
@@ -80,7 +103,7 @@ void* AllocObject(int64_t size, int32_t raw) {
     LogError("Malloc returned null");
     return nullptr;
   }
-  std::memset(block, 0, static_cast<size_t>(size));
+  ZeroRecord(block, size);
   RuntimeContext* ctx = GetRuntimeContext();
   if (ctx->m_objectManager) ctx->m_objectManager->AddObject(block);
   return block;

@@ -170,6 +170,23 @@ void VirtualMemoryManager::StressCollection() {
 #endif
 
 void* VirtualMemoryManager::Malloc(int64_t size) {
+#if !CVL_GC_STRESS
+  // The usual request: a small block that the index has at once. Everything
+  // else, including a heap that could not be made, takes the full path.
+  if (static_cast<uint64_t>(size) <= kQuickRequestBytes && !m_checkChoice) {
+    int64_t total = m_headerSize + ((size + kHeapGranule - 1) & ~int64_t{kHeapGranule - 1});
+    if (total < m_minFragment) total = m_minFragment;
+    if (Fragment* f = m_index.SmallBestFit(total)) {
+      TakeFragment(f, total);
+      SetOwner(f, nullptr);
+      return Payload(f);
+    }
+  }
+#endif
+  return MallocSlowly(size);
+}
+
+__attribute__((noinline)) void* VirtualMemoryManager::MallocSlowly(int64_t size) {
   int64_t total = TotalFor(size);
   // A request larger than the arena can never fit: no collection for it.
   const bool possible = m_pArena && size >= 0 && total <= m_heapSize;
@@ -204,11 +221,17 @@ void VirtualMemoryManager::LogFailure(int64_t total) {
   LogError("Malloc failed");
 }
 
-Fragment* VirtualMemoryManager::FindBestFit(int64_t total, const Fragment* skip1,
-                                            const Fragment* skip2) const {
+// Inline into Malloc: most requests end at the index's first answer.
+__attribute__((always_inline)) inline Fragment* VirtualMemoryManager::FindBestFit(int64_t total,
+                                                                                const Fragment* skip1,
+                                                                                const Fragment* skip2) const {
   Fragment* found = m_index.BestFit(total, skip1, skip2);
-  if (!m_checkChoice) return found;
-  // The walk is what the choice must be; the index only finds it sooner.
+  return m_checkChoice ? CheckChoice(found, total, skip1, skip2) : found;
+}
+
+// The walk is what the choice must be; the index only finds it sooner.
+Fragment* VirtualMemoryManager::CheckChoice(Fragment* found, int64_t total, const Fragment* skip1,
+                                            const Fragment* skip2) const {
   Fragment* walked = WalkBestFit(total, skip1, skip2);
   if (found != walked) {
     LogError("free index disagrees with the free list: %" PRId64 " bytes at offset %" PRId64
@@ -246,13 +269,12 @@ __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(total));
     heap_words::Unpoison(rest, sizeof rest->size);
     rest->size = size - total;
-    SetFooter(rest);
+    StorePointer(Bytes(f) + size - kWordBytes, reinterpret_cast<void*>(rest->size));  // rest's footer
     if (!tookOver) {
-      m_index.MoveStart(f, rest);
+      m_index.SplitStart(f, rest);
       m_index.JoinSizeOrder(rest);
     }
     ++m_fragmentCount;
-    MarkStart(f);
     taken = total;
   } else {
     m_index.RemoveAsUsed(f);
@@ -269,15 +291,14 @@ __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment
 // ---- freeing --------------------------------------------------------------
 
 int32_t VirtualMemoryManager::Free(void* payload) {
-  if (!Contains(payload)) return 0;
-  Fragment* f = UsedFragmentOf(payload);
-  if (!f) {
-    // A second free, or an address inside a block: linking it would corrupt the list.
-    LogError("Free: not a used block");
-    return 0;
+  if (Fragment* f = UsedFragmentOf(payload)) {
+    ReleaseFragment(f);
+    return 1;
   }
-  ReleaseFragment(f);
-  return 1;
+  if (!Contains(payload)) return 0;
+  // A second free, or an address inside a block: linking it would corrupt the list.
+  LogError("Free: not a used block");
+  return 0;
 }
 
 // The right neighbour is found by its size, the left one by its footer.
@@ -324,10 +345,9 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
     return freed;
   }
   for (int32_t i = 0; i < count; ++i) {
-    if (!Contains(payloads[i])) continue;
     Fragment* f = UsedFragmentOf(payloads[i]);
     if (!f) {
-      LogError("Free: not a used block");
+      if (Contains(payloads[i])) LogError("Free: not a used block");
       continue;
     }
     int64_t size = -f->size;

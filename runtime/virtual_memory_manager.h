@@ -32,6 +32,8 @@ constexpr int32_t kObjectHeapHeaderBytes = 8;
 constexpr int32_t kBufferHeapHeaderBytes = 16;
 constexpr int32_t kObjectHeapMinFragment = 32;
 constexpr int32_t kBufferHeapMinFragment = 24;
+// Requests up to this many payload bytes try the index's small bins first.
+constexpr int64_t kQuickRequestBytes = FreeBlockIndex::kExactLimit - kBufferHeapHeaderBytes;
 // A free Fragment is split only when more than header + this would remain.
 constexpr int32_t kSplitSlackBytes = 32;
 // Bounds of the two defragmentation passes per failed allocation.
@@ -136,6 +138,8 @@ class VirtualMemoryManager {
   void MarkStart(const Fragment* f);
   void ClearStart(const Fragment* f);
 
+  // Every request the quick path of Malloc does not serve.
+  void* MallocSlowly(int64_t size);
   void RequestCollection();
 #if CVL_GC_STRESS
   void StressCollection();
@@ -143,8 +147,10 @@ class VirtualMemoryManager {
   void ReleaseVacated();
   void* MallocAfterCompactAll(int64_t total);
 #endif
-  // Best fit through the index; the checking builds walk the list beside it.
+  // Best fit through the index; with the choice check on, the list walk beside it.
   Fragment* FindBestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
+  // The index's choice `found` against the walk's; the walk's on disagreement.
+  Fragment* CheckChoice(Fragment* found, int64_t total, const Fragment* skip1, const Fragment* skip2) const;
   // The list walk: the smallest Fragment that fits, the first of equals.
   Fragment* WalkBestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
   // Takes `total` bytes from the low end of free `f`, or all of it; returns the
@@ -155,7 +161,7 @@ class VirtualMemoryManager {
   Fragment* ReleaseFragment(Fragment* f);
   // Whether one relinking walk is cheaper than `count` single frees.
   bool BatchPaysOff(int32_t count) const;
-  // Joins neighbouring free Fragments and relinks them in address order.
+  // Joins neighbouring free Fragments and indexes them again, in address order.
   void RelinkFreeFragments();
 
   // A used block may move only when its owner still holds its payload address.

@@ -67,11 +67,12 @@ TEST_P(BlockStartMapTest, AnswersAsTwoOrderedSetsDo) {
         }
         break;
       case 2: {
-        // A free start moves, as a split block's rest does.
+        // A free block split: its start is used, its rest's start free.
         const int64_t to = draw();
         if (isFree && used.count(to) == 0 && free.count(to) == 0) {
-          map.MoveFree(g, to);
+          map.SplitFree(g, to);
           free.erase(g);
+          used.insert(g);
           free.insert(to);
         }
         break;
