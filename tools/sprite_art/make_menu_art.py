@@ -280,7 +280,9 @@ def make_interface():
     big_tick = add_pattern(doc, "bigTick", [r.replace(".", " ") for r in TICK], {"#": "green4"})
 
     def spare(n):
-        return doc.frame("spare%d" % n, [], "not drawn by any screen")
+        # One comment for a run of spares.
+        after_spare = doc.frames and doc.frames[-1][0].startswith("spare")
+        return doc.frame("spare%d" % n, [], None if after_spare else "not drawn by any screen")
 
     # 0-9: the HUD's currency digits, drawn from their top left.
     for d in range(10):
