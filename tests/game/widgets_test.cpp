@@ -241,6 +241,9 @@ namespace {
 // lands where the panel puts it, and only there.
 class PanelTest : public GameTest {
  protected:
+  // The menus' art and a 320 x 320 screen, with room to move under the
+  // collector stress.
+  int32_t HeapBytes() const override { return 4 << 20; }
   void SetUp() override {
     GameTest::SetUp();
     StartCanvas();

@@ -86,7 +86,9 @@ class ManagedTest : public ::testing::Test {
  protected:
   static constexpr int32_t kHeapBytes = 1 << 20;
 
-  void SetUp() override { rt = std::make_unique<ManagedRuntime>(kHeapBytes, kHeapBytes); }
+  // The size of each heap; a fixture that loads the shipped art needs more.
+  virtual int32_t HeapBytes() const { return kHeapBytes; }
+  void SetUp() override { rt = std::make_unique<ManagedRuntime>(HeapBytes(), HeapBytes()); }
   void TearDown() override {
     rt.reset();
     EXPECT_EQ(log.Take(), Lines{}) << "log lines no test looked at";
