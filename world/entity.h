@@ -184,6 +184,11 @@ class Entity : public Object {
 
   // params entries.
   static constexpr int32_t kSoldierInCover = 11;
+  // Terrain postures: shallow and deep, the player's and the soldiers'.
+  static constexpr int32_t kPlayerShallow = 23;
+  static constexpr int32_t kPlayerDeep = 24;
+  static constexpr int32_t kSoldierShallow = 11;
+  static constexpr int32_t kSoldierDeep = 12;
 
   // Level sprite numbers from here on name the game's fixed sprites.
   static constexpr int32_t kGameSpriteBase = 0x10000000;
@@ -336,6 +341,9 @@ class Entity : public Object {
   void updateKnockBack();
   // Shallow and deep terrain postures of a character.
   void updateTerrain();
+  // The posture flag (the player's entries or the soldiers'); 0 without params.
+  int32_t posture(bool deep) const;
+  void setPosture(bool deep, int32_t value);
 
   // ------------------------------------------------------------- damage
   static bool isDamageable(const Entity* e, int32_t amount);
@@ -360,6 +368,8 @@ class Entity : public Object {
   static void updateAll();
   // One entity's frame.
   void update();
+  // The near test of the update and the drawing, on the last screen position.
+  bool isNearView() const;
   // The world back to front, then the two target indicators on top.
   static void paintAll();
   void paint();

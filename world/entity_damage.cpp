@@ -11,7 +11,6 @@ constexpr int32_t kHitCooldown = 5;
 constexpr int32_t kRegenDelay = 50;
 constexpr int32_t kTackleDamage = 88888;
 constexpr int32_t kDyingState = 7;
-constexpr int32_t kSoldierShallow = 11, kSoldierDeep = 12;
 
 bool Destructible(const Entity* e) {
   if (!e->params) return false;
@@ -86,9 +85,9 @@ void Entity::setAiHalted(Entity* e, bool on) {
 
 void Entity::enterDying(Entity* soldier) {
   if (!soldier) return;
-  if (soldier->params && (soldier->params->Get(kSoldierDeep) == 1 || soldier->params->Get(kSoldierShallow) == 1)) {
-    soldier->params->Set(kSoldierDeep, 0);
-    soldier->params->Set(kSoldierShallow, 0);
+  if (soldier->posture(true) == 1 || soldier->posture(false) == 1) {
+    soldier->setPosture(true, 0);
+    soldier->setPosture(false, 0);
     soldier->statusFlags |= kStatusHidden;
   }
   setActive(soldier->label, false);

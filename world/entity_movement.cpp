@@ -16,9 +16,6 @@ constexpr int32_t kCrush = 99999;
 constexpr int32_t kBarrierLevel = 6;
 constexpr int32_t kKnockedBack = Entity::kFlagKnockedBack;
 constexpr int32_t kSlideStop = 4;
-// Posture entries of params: shallow, deep.
-constexpr int32_t kPlayerShallow = 23, kPlayerDeep = 24;
-constexpr int32_t kSoldierShallow = 11, kSoldierDeep = 12;
 constexpr int32_t kTerrainBit = 1, kDeepBit = 2;
 constexpr int32_t kLookUpPx = 40;
 constexpr int32_t kDeepRows = 9;
@@ -61,18 +58,6 @@ void FitStep(Entity* e, const IntArray* box, int32_t attempt, int32_t ox, int32_
     for (int32_t i = 0; i < 4; ++i) e->sweepBox->Set(i, box->Get(i) + (i % 2 == 0 ? *vx : *vy));
     if (!Entity::isBoxBlocked(e->sweepBox)) return;
   }
-}
-
-int32_t Posture(const Entity* e, bool deep) {
-  if (!e->params) return 0;
-  const bool player = e->type == Entity::kTypePlayer;
-  return e->params->Get(deep ? (player ? kPlayerDeep : kSoldierDeep) : (player ? kPlayerShallow : kSoldierShallow));
-}
-
-void SetPosture(Entity* e, bool deep, int32_t value) {
-  if (!e->params) return;
-  const bool player = e->type == Entity::kTypePlayer;
-  e->params->Set(deep ? (player ? kPlayerDeep : kSoldierDeep) : (player ? kPlayerShallow : kSoldierShallow), value);
 }
 
 // Terrain bits (1 shallow, 2 with 1 deep) of the tile under a pixel point.
@@ -197,16 +182,28 @@ void Entity::updateKnockBack() {
   updateCollisionBox();
 }
 
+int32_t Entity::posture(bool deep) const {
+  if (!params) return 0;
+  const bool player = type == kTypePlayer;
+  return params->Get(deep ? (player ? kPlayerDeep : kSoldierDeep) : (player ? kPlayerShallow : kSoldierShallow));
+}
+
+void Entity::setPosture(bool deep, int32_t value) {
+  if (!params) return;
+  const bool player = type == kTypePlayer;
+  params->Set(deep ? (player ? kPlayerDeep : kSoldierDeep) : (player ? kPlayerShallow : kSoldierShallow), value);
+}
+
 void Entity::updateTerrain() {
   if (type != kTypePlayer && type != kTypeSoldier) return;
   const int32_t level = Level();
   if (type == kTypePlayer && level == kOverlayLevel && !IsControlledPlayer(this)) {
-    SetPosture(this, false, 0);
+    setPosture(false, 0);
     return;
   }
   if (type == kTypeSoldier && layer > 10) {
-    SetPosture(this, false, 0);
-    SetPosture(this, true, 0);
+    setPosture(false, 0);
+    setPosture(true, 0);
     statusFlags &= ~kStatusDeepTerrain;
     return;
   }
@@ -214,20 +211,20 @@ void Entity::updateTerrain() {
   const int32_t bits = TerrainAt(px, py);
   const int32_t p = py % kTilePx;
   const bool shallowTile = (bits & kTerrainBit) && !(bits & kDeepBit);
-  if (shallowTile && !Posture(this, false)) {
-    SetPosture(this, false, 1);
+  if (shallowTile && !posture(false)) {
+    setPosture(false, 1);
     PlayOverlay(this, 1);
   } else if (!(bits & kTerrainBit)) {
-    if (Posture(this, false) == 1) {
-      SetPosture(this, false, 0);
+    if (posture(false) == 1) {
+      setPosture(false, 0);
     } else {
-      SetPosture(this, true, 0);
+      setPosture(true, 0);
     }
   } else if (shallowTile) {
-    SetPosture(this, true, 0);
+    setPosture(true, 0);
   } else {
-    if (!Posture(this, true)) {
-      SetPosture(this, true, 1);
+    if (!posture(true)) {
+      setPosture(true, 1);
       const bool known = level >= 0 && level < level_tables::kLevelCount;
       const int32_t anim = known && level_tables::kLevels[level].tilesetPalettes == 2 ? 2
                            : level == kOverlayLevel                                  ? 3

@@ -27,9 +27,7 @@ constexpr int32_t kBarrierKindB = 9;
 
 constexpr int32_t kTakedownRange = 4160;
 constexpr int32_t kStrikeRange = 8320;
-// params entries of the player and the soldiers.
-constexpr int32_t kPlayerShallow = 23;
-constexpr int32_t kSoldierShallow = 11;
+// params entries of the player.
 constexpr int32_t kPlayerAtCover = 3;
 constexpr int32_t kPlayerCoverSide = 17;
 // On this level the nearest relic counts instead of the nearest mine.
@@ -44,11 +42,6 @@ int32_t AttributeOf(int32_t tile) {
   if (!g || !g->tileAttributes || tile == CvLibPlayer::kEmptyTile) return 0;
   if (tile < 0 || tile >= g->tileAttributes->ElementCount()) return 0;
   return g->tileAttributes->Get(tile);
-}
-
-int32_t ShallowPosture(const Entity* e) {
-  if (!e->params) return 0;
-  return e->params->Get(e->type == Entity::kTypePlayer ? kPlayerShallow : kSoldierShallow);
 }
 
 int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
@@ -127,13 +120,13 @@ bool Entity::isWithinRange(const Entity* e, int32_t px, int32_t py, int32_t rang
 bool Entity::canTakedown(const Entity* player, const Entity* soldier) {
   Entity_Statics* s = EntityStatics("Entity::canTakedown");
   if (!s || !player || !soldier || soldier->type != kTypeSoldier || s->alertTimer != 0) return false;
-  return Abs(player->layer - soldier->layer) < 2 && ShallowPosture(player) == ShallowPosture(soldier) &&
+  return Abs(player->layer - soldier->layer) < 2 && player->posture(false) == soldier->posture(false) &&
          isWithinRange(soldier, player->x, player->y, kTakedownRange);
 }
 
 bool Entity::canStrike(const Entity* player, const Entity* target) {
   if (!player || !target || (target->type != kTypeSoldier && target->type != kTypeGunner)) return false;
-  if (Abs(player->layer - target->layer) >= 2 || ShallowPosture(player) != ShallowPosture(target)) return false;
+  if (Abs(player->layer - target->layer) >= 2 || player->posture(false) != target->posture(false)) return false;
   if (target->type == kTypeGunner && player->y > target->y) return false;
   return isWithinRange(target, player->x, player->y, kStrikeRange);
 }

@@ -14,9 +14,6 @@ namespace {
 // The world area ends above the heads-up display.
 constexpr int32_t kWorldBottom = 287;
 constexpr int32_t kBaseWidth = 320;
-constexpr int32_t kNearMargin = 120;
-constexpr int32_t kTallSprite = 20;
-constexpr int32_t kTallMargin = 240;
 constexpr int32_t kSunkDepth = 30;
 constexpr int32_t kOverlayRise = 36;
 constexpr int32_t kGunnerCut = 28;
@@ -52,12 +49,6 @@ bool Begin(Painting* p, const char* who) {
 void WorldClip(const Painting& p) { p.g->setClip(0, 0, p.c->screenWidth, kWorldBottom); }
 void FullClip(const Painting& p) { p.g->setClip(0, 0, p.c->screenWidth, p.c->screenHeight); }
 
-bool Near(const Entity* e, const cGame_Statics* g) {
-  const int32_t m = e->sprite == kTallSprite ? kTallMargin : kNearMargin;
-  return e->screenY + m >= 0 && e->screenY - m <= g->viewHeight && e->screenX + kNearMargin >= 0 &&
-         e->screenX - kNearMargin <= g->viewWidth;
-}
-
 void Place(CvLibPlayer* player, int32_t x, int32_t y) {
   player->x = x;
   player->y = y;
@@ -69,12 +60,6 @@ void ShowAnim(const Painting& p, CvLibPlayer* player, int32_t x, int32_t y) {
   Place(player, x, y);
   player->update(p.c->frameTimeMs);
   player->render();
-}
-
-int32_t Posture(const Entity* e, bool deep) {
-  if (!e->params) return 0;
-  const bool player = e->type == Entity::kTypePlayer;
-  return e->params->Get(deep ? (player ? 24 : 12) : (player ? 23 : 11));
 }
 
 // The bounding box of the character's current frame step at its player's
@@ -103,7 +88,7 @@ void PaintHealthBar(const Painting& p, const Entity* e) {
   const int32_t level = r / 256;
   const int32_t colour = level >= 3 ? 0x00FF00 : level == 2 ? 0xFFFF00 : 0xFF0000;
   const int32_t row = p.s->mounted ? e->screenY - 25
-                      : (Posture(e, false) == 1 || Posture(e, true) == 1) ? e->screenY - 40
+                      : (e->posture(false) == 1 || e->posture(true) == 1) ? e->screenY - 40
                                                                            : e->screenY + 8;
   WorldClip(p);
   p.g->setColor(background);
@@ -116,7 +101,7 @@ void PaintHealthBar(const Painting& p, const Entity* e) {
 // The player's own hints drawn with it.
 void PaintPlayerHints(const Painting& p, const Entity* e) {
   cGame_Statics* g = p.game;
-  if (g->inGameMode == 0 && !Posture(e, false) && !Posture(e, true) && g->playerIconAnim && g->playerIconMode == 1) {
+  if (g->inGameMode == 0 && !e->posture(false) && !e->posture(true) && g->playerIconAnim && g->playerIconMode == 1) {
     ShowAnim(p, g->playerIconAnim, e->screenX, e->screenY);
   }
   if (g->playerOverlayOn && !g->cinematicGroupRunning && g->playerHintAnim) {
@@ -138,7 +123,7 @@ bool PaintCharacterBody(const Painting& p, Entity* e) {
   if (player->sprite) player->sprite->setPalette(p.game->paletteVariant ? 0 : 1);
   Place(player, e->screenX, e->screenY);
   int32_t box[4];
-  if (Posture(e, false) == 1) {
+  if (e->posture(false) == 1) {
     Place(player, e->screenX, e->screenY + kSunkDepth);
     if (FrameBox(player, box)) {
       ClipTo(p, box, box[3] - kSunkDepth);
@@ -148,7 +133,7 @@ bool PaintCharacterBody(const Painting& p, Entity* e) {
     ShowAnim(p, e->overlayPlayer, e->screenX, e->screenY);
     return true;
   }
-  if (Posture(e, true) == 1) {
+  if (e->posture(true) == 1) {
     if (FrameBox(player, box)) {
       ClipTo(p, box, box[3] - e->heightOffset);
       player->render();
@@ -267,7 +252,7 @@ void Entity::paint() {
   if (!Begin(&p, "Entity::paint")) return;
   LocalRoots<1> roots;
   roots[0] = this;
-  if (type != kTypeBackground && ((statusFlags & kStatusHidden) || !Near(this, p.game))) return;
+  if (type != kTypeBackground && ((statusFlags & kStatusHidden) || !isNearView())) return;
   WorldClip(p);
   switch (type) {
     case kTypeBackground:

@@ -54,12 +54,6 @@ int32_t ViewY(const IntArray* layer) {
   return layer->Get(CvLibPlayer::kLayerHeightPx) - originY - viewH;
 }
 
-bool Near(const Entity* e, const cGame_Statics* g) {
-  const int32_t m = e->sprite == kTallSprite ? kTallMargin : kNearMargin;
-  return e->screenY + m >= 0 && e->screenY - m <= g->viewHeight && e->screenX + kNearMargin >= 0 &&
-         e->screenX - kNearMargin <= g->viewWidth;
-}
-
 bool MayAct(const Entity* e) {
   return !(e->statusFlags & Entity::kStatusFrozen) || (e->statusFlags & Entity::kStatusScriptedMove);
 }
@@ -232,11 +226,19 @@ void Entity::update() {
   cGame_Statics* g = Game();
   if (!g) return;
   const bool alwaysRuns = type == kTypePlayer || type == kTypeGrenade || type == kTypeCode17;
-  if (!Near(this, g) && !alwaysRuns) {
+  if (!isNearView() && !alwaysRuns) {
     updateScreenPosition();
     return;
   }
   if (UpdateByType(this, g)) updateScreenPosition();
+}
+
+bool Entity::isNearView() const {
+  cGame_Statics* g = GameStatics("Entity::isNearView");
+  if (!g) return false;
+  const int32_t m = sprite == kTallSprite ? kTallMargin : kNearMargin;
+  return screenY + m >= 0 && screenY - m <= g->viewHeight && screenX + kNearMargin >= 0 &&
+         screenX - kNearMargin <= g->viewWidth;
 }
 
 void Entity::setSpeedAlong16(int32_t along) {
