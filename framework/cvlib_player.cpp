@@ -8,8 +8,3 @@ void CvLibPlayer::StaticInit() {
   s->SetInitialScalars();
   initSoundEngine();
 }
-
-// The sound-channel engine defines its loop with the engine itself; this weak
-// stand-in keeps the class complete (its method table) in a program that
-// links no engine, where the loop, which never runs as a thread, does nothing.
-__attribute__((weak)) void CvLibPlayer::run() {}
