@@ -6,7 +6,6 @@
 
 #include "game/cgame.h"
 #include "game/corv_thorn.h"
-#include "game/pending_screens.h"
 #include "game/promotion.h"
 #include "game/tile_view.h"
 #include "runtime/log.h"
@@ -51,20 +50,20 @@ cGame::StateHandler s_handlers[cGame::kStateTableSize] = {
     &cGame::handleMissionSelectState,   // 7
     &cGame::handleOptionsState,         // 8
     &cGame::handleSoundState,           // 9
-    &HandleBackToPlayStandIn,           // 10 pause menu
+    &cGame::handlePauseMenuState,       // 10
     nullptr,                            // 11
-    &HandleBackToPauseStandIn,          // 12 sound over the paused game
+    &cGame::handlePauseSoundState,      // 12
     &cGame::handleHelpState,            // 13
     &cGame::handleDifficultyState,      // 14
     nullptr,                            // 15
     nullptr,                            // 16
     &cGame::handlePlayState,            // 17
-    &HandleBackToMainMenuStandIn,       // 18 information
+    &cGame::handleInformationState,     // 18
     nullptr,                            // 19
     nullptr,                            // 20
     nullptr,                            // 21
     nullptr,                            // 22
-    &HandleBriefingStandIn,             // 23
+    &cGame::handleBriefingState,        // 23
     &HandlePromotionState,              // 24 promotion
 };
 
