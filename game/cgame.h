@@ -152,6 +152,11 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static void paintMissionPanel(javax_microedition_lcdui_Graphics* g);
   static void paintPausePanel(javax_microedition_lcdui_Graphics* g);
   static void paintDialogueBox();
+  // The script's choice box with its speaker, question and entries.
+  static void paintChoiceMenu();
+  // The scope's sight at (x, y), blinking while its line is blocked, and
+  // its hint.
+  static void paintBlinkingPrompt(int32_t x, int32_t y);
   // Popups: one at a time, on top of the state until a key answers.
   static void showMessagePopup(int32_t textId);
   static void showMessagePopup_String(String* text);
@@ -243,6 +248,18 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static MayThrow<ByteArray*> readRecord(String* storeName, const char** refused);
   static MayThrow<bool> writeRecord(String* storeName, ByteArray* bytes);
   static void closeRecordStore();
+  // Record 1 of the store as a stream over its bytes, or null.
+  static MayThrow<java_io_InputStream*> readRecordStream(String* storeName);
+  // One byte of the stored record written back: byte 1 (the sound) only
+  // sets the live option; a store without a usable record is reset.
+  static MayThrow<void> saveSettingByte(int32_t position, int32_t value);
+  // The byte at `position` of a stored 70-byte record rewritten; false
+  // without such a record or for a position outside it.
+  static MayThrow<bool> StoreSettingByte(int32_t position, int32_t value);
+  // The sound option chosen on a screen: the live flag, the record's byte
+  // and the stored record's byte, which the menus' reads would otherwise
+  // put back before the next save.
+  static MayThrow<void> keepSoundSetting(bool on);
 
   // The steps of a level's load that bring in its world.
   static MayThrow<void> loadLevelWorldStep(int32_t step);

@@ -60,7 +60,12 @@
   VALUE(int32_t, dialogueSlide, 0)       /* the box's vertical offset, 8.8 */\
   REF(String, speakerName)                                                   \
   REF(String, speechText)                                                    \
-  REF(ShortArray, speechLines)           /* short[100]: dialogue line starts */
+  REF(ShortArray, speechLines)           /* short[100]: dialogue line starts */\
+  REF(String, choiceTitle)               /* the choice box's question */     \
+  REF(ObjectArray, choiceEntries)        /* int[2] each: text, cinematic */  \
+  VALUE(int32_t, choiceCount, 0)                                             \
+  VALUE(int32_t, choiceSelection, 0)                                         \
+  VALUE(uint8_t, scopeLineClear, 0)      /* the scope's line to its aim is clear */
 
 // ------------------------------------------------------------------- screens
 #define CVL_GAME_SCREEN_STATICS(REF, VALUE)                                  \

@@ -11,7 +11,13 @@ constexpr int32_t kImageSlotBackground = 0;
 constexpr int32_t kSpriteSlotMenuArt = 15;
 constexpr int32_t kPauseCooldownFrames = 10;
 
-bool ReturnsToMenus(int32_t target) { return target == cGame::kStateMainMenu || target == cGame::kStateMissionSelect; }
+// The promotion screen after the game's end returns to the main menu too:
+// help reached from there must go back to the menus, not to a pause menu
+// over no level.
+bool ReturnsToMenus(int32_t target) {
+  return target == cGame::kStateMainMenu || target == cGame::kStateMissionSelect ||
+         target == cGame::kStatePromotion;
+}
 
 }  // namespace
 

@@ -120,7 +120,7 @@ MayThrow<void> OptionsUpdate() {
 
 MayThrow<void> SoundUpdate() {
   RT_ENTRY();
-  enum : int32_t { S_play };
+  enum : int32_t { S_on, S_play, S_off };
   cGame_Statics* g = GameStatics("sound");
   if (!g) return {};
   cGame::handleMenuKeys();
@@ -129,13 +129,11 @@ MayThrow<void> SoundUpdate() {
   if (confirm && g->menuMode == kModeFromMenus) {
     const int32_t entry = ms::SelectedEntry();
     if (entry == kText_SoundOn) {
-      cGame::storeSoundSetting(true);
-      g->soundOn = 1;
+      RT_CALL(S_on, cGame::keepSoundSetting(true), kThrown);
       RT_CALL(S_play, cGame::playSound(1, kSound_MenuMusic, false), kThrown);
     } else if (entry == kText_SoundOff) {
       if (g->soundOn) StopGameSound();
-      cGame::storeSoundSetting(false);
-      g->soundOn = 0;
+      RT_CALL(S_off, cGame::keepSoundSetting(false), kThrown);
     }
   }
   if (confirm || ms::IsBackKey(k)) cGame::requestState(cGame::kStateOptions);

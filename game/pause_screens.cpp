@@ -164,19 +164,17 @@ void PaintPaused(cGame* canvas, cGame_Statics* g, CvLib_Statics* c, Graphics* gr
 
 MayThrow<void> SoundUpdate(cGame_Statics* g) {
   RT_ENTRY();
-  enum : int32_t { S_play };
+  enum : int32_t { S_on, S_play, S_off };
   cGame::handleMenuKeys();
   const int32_t k = ms::ReleasedKey();
   const bool confirm = ms::IsConfirmKey(k);
   if (confirm && g->menuMode == kModeFromPause) {
     const int32_t entry = ms::SelectedEntry();
     if (entry == kText_SoundOn) {
-      cGame::storeSoundSetting(true);
-      g->soundOn = 1;
+      RT_CALL(S_on, cGame::keepSoundSetting(true), kThrown);
       RT_CALL(S_play, cGame::playSound(1, kPauseMenuSound, false), kThrown);
     } else if (entry == kText_SoundOff) {
-      cGame::storeSoundSetting(false);
-      g->soundOn = 0;
+      RT_CALL(S_off, cGame::keepSoundSetting(false), kThrown);
     }
   }
   if (confirm || ms::IsBackKey(k)) cGame::requestState(cGame::kStatePauseMenu);

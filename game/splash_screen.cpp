@@ -34,15 +34,14 @@ void Enter() {
 
 MayThrow<void> Update() {
   RT_ENTRY();
-  enum : int32_t { S_sound };
+  enum : int32_t { S_keep, S_sound };
   cGame_Statics* g = GameStatics("splash");
   if (!g) return {};
   if (g->popupAnswered) {
     g->popupAnswered = 0;
     if (g->popupTextId == kText_SoundQuestion) {
       const bool on = g->popupChoice == ms::kAnswerYes;
-      cGame::storeSoundSetting(on);
-      g->soundOn = on ? 1 : 0;
+      RT_CALL(S_keep, cGame::keepSoundSetting(on), kThrown);
       if (on) RT_CALL(S_sound, cGame::playSound(1, kSound_MenuMusic, false), kThrown);
     }
   }

@@ -28,6 +28,7 @@ import sys
 r = open(sys.argv[1], "rb").read()
 want = bytearray(70)
 want[4] = want[9] = 1
+want[1] = 1                          # sound on, from the splash
 want[8] = 2                          # the middle difficulty
 want[41:45] = b"\xff\xff\xff\xff"    # no player yet: no stock packed
 sys.exit(0 if r == bytes(want) else print(r.hex()) or 1)
