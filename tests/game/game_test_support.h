@@ -74,6 +74,13 @@ inline String* GameConstants(int32_t index) {
       {kStr_RotateLine2, "upright to keep"},
       {kStr_RotateLine3, "playing"},
       {kStr_RotateLine4, "Thornveil"},
+      {kStr_PromoMenuLabel, "Corvanel Extras"},
+      {kStr_RewardText, "+100"},
+      {kStr_PressAnyKey, "Press FIRE to begin"},
+      {kStr_MissionNumberSeparator, " "},
+      {kStr_PropVersion, "MIDlet-Version"},
+      {kStr_InfoStudio, "Corvanel"},
+      {kStr_InfoCredits, "Made in the Thornveil marches"},
   };
   static const char* const kLanguages[] = {"en", "de", "fr", "it", "es", "pt", "nl", "sv",
                                            "da", "fi", "no", "pl", "cs", "hu", "tr"};
