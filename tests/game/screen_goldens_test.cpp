@@ -1,7 +1,8 @@
 // The screens the menus' walk on the real binary cannot reach, drawn with
 // the shipped art over a 320 x 320 screen and compared with their goldens:
 // the field report of a mission that pays and of one that does not, which
-// the script opens after a mission.
+// the script opens after a mission, and two overlays of the play screen:
+// the script's choice box and the scope's sight.
 //
 // A golden that is missing or differs fails; CVL_UPDATE_GOLDENS=1 writes the
 // pictures instead (look at them before committing them).
@@ -110,6 +111,50 @@ TEST_F(ScreenGoldenTest, TheFieldReportOfTheFirstMissionWithoutThePrompt) {
   G().missionIndex = 0;
   FirstFrame(cGame::kStateBriefing);
   ExpectGolden("briefing");
+}
+
+TEST_F(ScreenGoldenTest, TheChoiceBoxNamesItsSpeakerAndMarksTheChosenAnswer) {
+  S().currentGraphics->setColor(0);
+  S().currentGraphics->fillRect(0, 0, 320, 320);
+  // Nothing without a player to ask.
+  cGame::paintChoiceMenu();
+  const auto blank = Units();
+  Entity* speaker = NewEntity();
+  G().choiceSpeaker = speaker;
+  speaker->type = 4;  // a trigger zone: its name in params[13]
+  speaker->params = NewIntArray(14);
+  speaker->params->Set(13, 1000 + 126);  // "Quartermaster"; the thousands are not part of the number
+  cGame::paintChoiceMenu();
+  EXPECT_TRUE(Units() == blank);
+  G().player = NewEntity();
+  G().choiceTitle = CvLib::getString(225);  // "What'll it be?"
+  G().choiceEntries = NewObjectArray(k_IntArray, 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    IntArray* entry = NewIntArray(2);
+    entry->Set(0, 218 + i);  // buy, sell, price
+    G().choiceEntries->Set(i, entry);
+  }
+  G().choiceCount = 3;
+  G().choiceSelection = 1;
+  cGame::paintChoiceMenu();
+  ExpectGolden("choice_box");
+}
+
+TEST_F(ScreenGoldenTest, TheScopesSightBlinksWhileItsLineIsBlocked) {
+  S().currentGraphics->setColor(0);
+  S().currentGraphics->fillRect(0, 0, 320, 320);
+  // Clear: the sight, and the area above the bar cleared white once.
+  G().playAreaClearPending = 1;
+  G().scopeLineClear = 1;
+  cGame::paintBlinkingPrompt(100, 120);
+  EXPECT_EQ(G().playAreaClearPending, 0);
+  // Blocked: the other sight while bit 9 of the clock is set, none without.
+  G().scopeLineClear = 0;
+  host.now = 512;
+  cGame::paintBlinkingPrompt(220, 120);
+  host.now = 0;
+  cGame::paintBlinkingPrompt(160, 200);
+  ExpectGolden("scope_sight");
 }
 
 }  // namespace
