@@ -13,14 +13,17 @@
 //   options_screens.cpp, help_screen.cpp, information_screen.cpp,
 //   pause_screens.cpp, briefing_screen.cpp
 //                       the screens outside play, one file each or per group
+//   menu_screen_support.cpp  what those screens share
 //   cheat_codes.cpp     the main menu's hidden key sequences
-//   menu_list.cpp, popups.cpp, widgets.cpp
+//   menu_list.cpp, popups.cpp, widgets.cpp, panels.cpp,
+//   choice_and_scope_painters.cpp
 //                       the list, the popups, the soft keys and small painters
 //   game_tables.cpp     the static initialiser: start values and tables
 //   loading_requests.cpp, menu_progress.cpp, direction_keys.cpp,
 //   vectors.cpp, camera_zones.cpp, screen_effects.cpp, game_sound.cpp,
 //   collectibles.cpp    the shared utility operations
-//   saved_game.cpp      the 70-byte saved-game record
+//   saved_game.cpp, setting_bytes.cpp
+//                       the 70-byte saved-game record
 
 #include <cstdint>
 

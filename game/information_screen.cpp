@@ -93,7 +93,9 @@ void Update(cGame_Statics* g) {
 }
 
 // Pages shown, at least one: a text of exactly 16 lines has two.
-int32_t PageCount(const cGame_Statics* g) { return std::max(1, (g->speechTotalLines + kLinesPerPage - 1) / kLinesPerPage); }
+int32_t PageCount(const cGame_Statics* g) {
+  return std::max(1, (g->speechTotalLines + kLinesPerPage - 1) / kLinesPerPage);
+}
 
 String* Counter(const cGame_Statics* g) {
   StringBuffer* sb = New<StringBuffer>();

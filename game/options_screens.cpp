@@ -145,8 +145,8 @@ MayThrow<void> SoundUpdate() {
 // The difficulty's name in the message of a changed difficulty.
 void ShowDifficultyChanged(cGame_Statics* g) {
   LocalRoots<1> roots;
-  String* message =
-      CvLib::formatStringWith(TextOrFallback(kText_DifficultyChanged), TextOrFallback(kText_Difficulty + g->difficulty));
+  String* message = CvLib::formatStringWith(TextOrFallback(kText_DifficultyChanged),
+                                            TextOrFallback(kText_Difficulty + g->difficulty));
   roots[0] = message;
   cGame::showMessagePopup_String(message);
 }
