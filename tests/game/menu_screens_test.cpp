@@ -385,6 +385,22 @@ TEST_F(MenuScreenTest, ThePauseMenuOffersARestartOnlyWhereTheLevelHasOne) {
   EXPECT_EQ(G().loadingTargetState, cGame::kStatePlay);
 }
 
+TEST_F(MenuScreenTest, ThePauseMenuStopsTheSoundUnlessItComesBackFromItsSoundSetting) {
+  auto playing = [&] { return B().sound.currentPlayer != nullptr; };
+  G().soundOn = 1;
+  B().sound.currentPlayer = NewIntArray(1);  // a player that is not one: stop only forgets it
+  Enter(cGame::kStatePauseMenu, cGame::kStatePauseSound);
+  EXPECT_TRUE(playing());
+  Enter(cGame::kStatePauseMenu, cGame::kStatePlay);
+  EXPECT_FALSE(playing());
+  // With the sound off there is nothing to stop.
+  G().soundOn = 0;
+  B().sound.currentPlayer = NewIntArray(1);
+  Enter(cGame::kStatePauseMenu, cGame::kStatePlay);
+  EXPECT_TRUE(playing());
+  B().sound.currentPlayer = nullptr;
+}
+
 TEST_F(MenuScreenTest, LeavingThePauseMenuRedrawsTheAmmunitionAndAbandoningRestoresTheMoney) {
   G().levelIndex = 1;
   Enter(cGame::kStatePauseMenu, cGame::kStatePlay);
