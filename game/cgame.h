@@ -257,7 +257,8 @@ class cGame : public CvLib, public IDefines, public IMenus {
   // sets the live option; a store without a usable record is reset.
   static MayThrow<void> saveSettingByte(int32_t position, int32_t value);
   // The byte at `position` of a stored 70-byte record rewritten; false
-  // without such a record or for a position outside it.
+  // without such a record or for a position outside it (a failed write is
+  // logged and still answers true: the record is there).
   static MayThrow<bool> StoreSettingByte(int32_t position, int32_t value);
   // The sound option chosen on a screen: the live flag, the record's byte
   // and the stored record's byte, which the menus' reads would otherwise
