@@ -26,6 +26,11 @@ play() {
   set -e
   [ $code -eq 0 ] || fail "$name: exit code $code: $(cat "$work/$name.err")"
   grep -q '^runtime destroyed$' "$work/$name.log" || fail "$name: the runtime was not torn down"
+  # The sounds play through the media path without a complaint.
+  if grep -E -e '^no sound device' -e '^cannot play' -e '^sound [0-9]+: ' -e '^sound files: ' -e '^SoundSimple::' \
+      "$work/$name.log"; then
+    fail "$name: a sound error was logged"
+  fi
 }
 
 # trace NAME LINE...: the run's state changes and sounds, exactly these.
