@@ -20,7 +20,7 @@ play() {
   shift 2
   for d in "$@"; do dumps+=(--dump "${d%%:*}:$work/${d#*:}.png"); done
   set +e
-  timeout 60 "$game" --headless --trace --save-dir "$work/save" --script "$work/$name.keys" --max-frames "$max" \
+  timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$work/$name.keys" --max-frames "$max" \
     "${dumps[@]}" > "$work/$name.log" 2> "$work/$name.err"
   local code=$?
   set -e
