@@ -77,7 +77,7 @@
   VALUE(int32_t, cheatProgressA, 0)                                          \
   VALUE(int32_t, cheatProgressB, 0)                                          \
   REF(IntArray, cheatSequenceA)          /* int[6]: opens everything */      \
-  REF(IntArray, cheatSequenceB)          /* int[6]: opens the next one */\
+  REF(IntArray, cheatSequenceB)          /* int[6]: opens the next one */    \
   REF(String, helpPageText)              /* the help page's text */          \
   REF(ShortArray, informationLines)      /* the about text's line table */   \
   REF(CvLibPlayer, rewardAnimation)      /* the briefing's reward */
