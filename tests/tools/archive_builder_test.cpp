@@ -280,6 +280,12 @@ TEST_F(BuilderContent, BadContentIsRefusedWithItsPlace) {
       {"supplies left out",
        [](BuilderContent& c) { c.Replace("packs.txt", "2  Pickups    sprite  sprites/pickups.sprite", "2  -  empty"); },
        "pack \"levelsprites\" entry 2: no sprite (is empty); the help page draws its frames 6, 9, 11 and 12"},
+      {"the soldiers' set short of the soldiers' animations",
+       [](BuilderContent& c) {
+         c.Replace("packs.txt", "1  Soldier  sprite  sprites/soldier.sprite", "1  Soldier  sprite  sprites/pickups.sprite");
+       },
+       "pack \"characters\" entry 1: 19 frames and 18 animations; the soldiers' and gunners' behaviours play its "
+       "animations up to 168, so it needs 0 and 169"},
       {"a text the fonts cannot draw",
        [](BuilderContent& c) { c.Replace("texts/en.txt", "\"Yes\"", "\"Y\\u00E9s\""); },
        "text pack \"/en\" entry 1 text 6: the fonts hold no U+00E9"},
