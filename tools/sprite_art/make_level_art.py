@@ -747,18 +747,19 @@ def make_explosion():
 
 
 def make_debris():
-    s = Sheet(96, 12)
+    s = Sheet(112, 12)
     doc = Doc(s)
     shapes = [["##.", "###"], [".#", "##", "#."], ["###"], ["#", "#"], ["##", "##"]]
     colours = ["brown2", "grey2", "brown3", "grey3", "sand0"]
     for k in range(22):
         rows = shapes[k % len(shapes)]
-        x = k * 4
+        x = k * 5
         for y, row in enumerate(rows):
             for i, ch in enumerate(row):
                 if ch == "#":
-                    s.put(x + i, 2 + y, colours[k % len(colours)])
-        doc.frame("bit%d" % k, [doc.cut("bit%d" % k, x, 0, 4, 8, 1, 3)])
+                    s.put(x + i + 1, 2 + y, colours[k % len(colours)])
+        outline(s, x, 0, 5, 8)
+        doc.frame("bit%d" % k, [doc.cut("bit%d" % k, x, 0, 5, 8, 2, 3)])
     doc.animation("resting", [("bit0", 4), ("bit2", 4)], "0: a piece lying still")
     doc.animation("flyingUp", [("bit0", 1), ("bit1", 1), ("bit3", 1)], "1: a piece thrown up")
     doc.animation("tumbling", [("bit0", 1), ("bit1", 1), ("bit2", 1), ("bit3", 1)], "2: a piece tumbling")
@@ -771,30 +772,32 @@ def make_debris():
     ])
 
 
+def ring(s, cx, cy, rx, ry, top, bottom):
+    for k in range(64):
+        a = k * math.tau / 64
+        s.put(round(cx + math.cos(a) * rx), round(cy + math.sin(a) * ry), bottom if math.sin(a) > 0 else top)
+
+
 def make_terrain():
     s = Sheet(96, 24)
     doc = Doc(s)
     for k in range(2):
         x = k * 24
-        for dx in range(-8, 9):
-            ry = 3 - abs(dx) // 4
-            s.put(x + 12 + dx, 12 + (ry if k == 0 else -ry) // 2, "blue4")
-            s.put(x + 12 + dx, 13, "blue3")
-        s.rect(x + 3, 14, 18, 1, "blue2")
-        doc.frame("ripple%d" % k, [doc.cut("ripple%d" % k, x, 0, 24, 24, 12, 13)])
+        ring(s, x + 12, 12, 8 + k, 3, "blue4", "blue3")
+        ring(s, x + 12, 12, 6 + k, 2, "blue3", "blue2")
+        doc.frame("ripple%d" % k, [doc.cut("ripple%d" % k, x, 0, 24, 24, 12, 12)])
     for k in range(3):
         x = 48 + k * 16
-        for dx in (-4, -1, 2, 5):
-            h = (k + dx) % 3
-            s.rect(x + 7 + dx, 20 - h, 1, h + 1, "brown2")
+        for dx in (-5, -2, 2, 5):
+            h = 1 + (k + dx) % 3
+            s.rect(x + 8 + dx, 21 - h, 2, h, "brown3")
         s.rect(x + 2, 21, 12, 1, "brown1")
+        outline(s, x, 0, 16, 24)
         doc.frame("mud%d" % k, [doc.cut("mud%d" % k, x, 0, 16, 24, 8, 21)])
     for k in range(2):
         x = k * 24
-        for dx in (-8, -4, 0, 4, 8):
-            s.rect(x + 12 + dx, 18 + (k + dx // 4) % 2, 2, 1, "teal2")
-        s.rect(x + 3, 21, 18, 1, "teal1")
-        doc.frame("marsh%d" % k, [doc.cut("marsh%d" % k, x, 16, 24, 8, 12, 5)])
+        ring(s, x + 12, 20, 8 + k, 2, "teal2", "teal1")
+        doc.frame("marsh%d" % k, [doc.cut("marsh%d" % k, x, 16, 24, 8, 12, 4)])
     doc.animation("deep", [("ripple0", 3), ("ripple1", 3)], "0: deep water round a wader")
     doc.animation("shallow", [("mud0", 1), ("mud1", 1), ("mud2", 1)], "1: mud splashing at the feet while walking")
     doc.animation("marsh", [("marsh0", 3), ("marsh1", 3)], "2: deep marsh water")
