@@ -275,7 +275,7 @@ TEST_F(BuilderContent, BadContentIsRefusedWithItsPlace) {
          c.Replace("packs.txt", "7  Interface  sprite  sprites/interface.sprite",
                    "7  Interface  sprite  sprites/overlay.sprite");
        },
-       "pack \"ui\" entry 7: 1 frames and 7 animations; the menus and popups draw its frames up to 118 and key "
+       "pack \"ui\" entry 7: 7 frames and 8 animations; the menus and popups draw its frames up to 118 and key "
        "events play its animations up to 30, so it needs 119 and 31"},
       {"supplies left out",
        [](BuilderContent& c) { c.Replace("packs.txt", "2  Pickups    sprite  sprites/pickups.sprite", "2  -  empty"); },

@@ -3,7 +3,8 @@
 player's and the soldiers' character sprites (player.*, soldier.*), the
 level sprites level 0's entities ask for (props.*, mine.*, scenery.*) and the
 play screen's own sprites in the UI pack (effects.*, explosion.*, debris.*,
-terrain.*, gunner_icons.*, spare_ui.sprite). Deterministic (fixed seeds, no
+terrain.*, gunner_icons.*, overlay.*,
+spare_ui.sprite). Deterministic (fixed seeds, no
 clock); run it from the project folder after changing it and commit what it
 writes:
 
@@ -838,6 +839,59 @@ def make_gunner_icons():
     ])
 
 
+BUBBLE = [
+    ".#########.",
+    "#wwwwwwwww#",
+    "#wwwwwwwww#",
+    "#wwwwwwwww#",
+    "#wwwwwwwww#",
+    "#wwwwwwwww#",
+    "#wwwwwwwww#",
+    "#wwwwwwwww#",
+    ".####.####.",
+    "....#w#....",
+    ".....#.....",
+]
+MARKS = {
+    "alarm": (["#", "#", "#", "#", ".", "#"], "red2"),
+    "doubt": (["###", "..#", ".##", ".#.", "...", ".#."], "gold0"),
+    "rest": (["......", "......", "......", "......", "......", "#.#.#."], "grey1"),
+    "grenade": (["..#..", ".###.", "#####", "#####", ".###.", "....."], "olive1"),
+    "dodge": (["#..#..", ".#..#.", "..#..#", ".#..#.", "#..#..", "......"], "red2"),
+}
+ARROW_DOWN = ["#######", "#ooooo#", ".#ooo#.", "..#o#..", "...#..."]
+
+
+def make_overlay():
+    s = Sheet(72, 24)
+    doc = Doc(s)
+    for k, (name, (rows, colour)) in enumerate(MARKS.items()):
+        x = k * 12
+        pattern(s, x, 0, BUBBLE, {"#": "ink", "w": "white"})
+        w = len(rows[0])
+        pattern(s, x + 5 - w // 2, 1, rows, {"#": colour})
+        doc.frame(name, [doc.cut(name, x, 0, 11, 11, 5, 10)])
+    for k in range(2):
+        x = 60
+        pattern(s, x, 12 + k * 6, ARROW_DOWN, {"#": "ink", "o": "gold2" if k == 0 else "gold3"})
+        doc.frame("hint%d" % k, [doc.cut("hint%d" % k, x, 12 + k * 6, 7, 5, 3, 4)])
+    doc.animation("firstSight", [("alarm", 10)], "0: a soldier's label: it has seen the player")
+    doc.animation("suspicious", [("doubt", 10)], "1: it heard or glimpsed something")
+    doc.animation("patrolPause", [("rest", 12)], "2: a pause on its patrol")
+    doc.animation("grenadeWarning", [("grenade", 6)], "3: it is about to throw a grenade")
+    doc.animation("grenadeDodge", [("dodge", 6)], "4: it runs from a grenade")
+    doc.animation("spare", [("hint0", 1)], "5: not played")
+    doc.animation("useHint", [("hint0", 2), ("hint1", 2)], "6, 7: the arrow over what the player can use")
+    doc.animation("playerHint", [("hint0", 2), ("hint1", 2)])
+    write_sprite("overlay", s, doc, [
+        "The in-game overlay sprite (UI pack entry 4, sprite slot 6): the labels",
+        "over a soldier's head, drawn 12 pixels right of and 50 above its feet",
+        "(animations 0 to 4, each played once), and the arrows over what the",
+        "player can use; the menus' load starts two players on its animations 6",
+        "and 0.",
+    ])
+
+
 def make_spare_ui():
     lines = [HEADER, "# A sprite the play screen loads but never draws (UI pack entries 11 and 13,",
              "# sprite slots 13 and 15): one empty frame and animation.",
@@ -857,3 +911,4 @@ if __name__ == "__main__":
     make_terrain()
     make_gunner_icons()
     make_spare_ui()
+    make_overlay()

@@ -2,8 +2,7 @@
 """Draws the art of the game-flow screens and writes it into content/: the
 interface sprite the widgets and menus draw (sprites/interface.*), the
 studio's opening animation (sprites/studio.*), the title picture
-(sprites/title.*), the small in-game overlay sprite (sprites/overlay.sprite),
-the supply icons the help page and the field report show
+(sprites/title.*), the supply icons the help page and the field report show
 (sprites/pickups.*) and the picture behind the splash and the menus
 (images/menu_background.png). Deterministic (fixed seeds, no clock); run it
 from the project folder after changing it and commit what it writes:
@@ -629,21 +628,6 @@ def make_title():
 
 # ---------------------------------------------------------------- overlay
 
-def make_overlay():
-    doc = SpriteDoc()
-    doc.module_lines.append("module blank empty 1 1")
-    doc.frame("blank", [("blank", 0, 0)], "nothing")
-    for n in range(7):
-        doc.animation("still%d" % n, [("blank", 1)], "the still animations the menus' load starts on" if n == 0 else None)
-    lines = [
-        HEADER,
-        "# The in-game overlay sprite (UI pack entry 4, sprite slot 6): the menus'",
-        "# load starts two players on its animations 6 and 0; until the play screen",
-        "# gives them pictures they draw nothing.",
-    ] + doc.lines()
-    write_text(os.path.join(SPRITES, "overlay.sprite"), lines)
-
-
 # ---------------------------------------------------------------- supplies
 
 AMMO = ["############", "#oooooooooo#", "#o##o##o##o#", "#oooooooooo#", "#OOOOOOOOOO#", "############"]
@@ -786,6 +770,5 @@ if __name__ == "__main__":
     make_interface()
     make_studio()
     make_title()
-    make_overlay()
     make_pickups()
     make_background()
