@@ -488,15 +488,17 @@ def barrel(s, x, y, body, rim):
 
 
 def sandbags(s, x, y, n):
-    for row, (off, count) in enumerate(((0, n), (4, n - 1))):
+    """A wall of bags, n across at the foot, stacked three high."""
+    for row, (off, count) in enumerate(((0, n), (4, n - 1), (0, n))):
         for k in range(count):
-            bx, by = x + off + k * 8, y + 5 - row * 5 + 4
-            disc(s, bx + 4, by + 3, 4, 3, "sand0", "sand2")
+            bx, by = x + off + k * 8, y + 12 - row * 5
+            disc(s, bx + 4, by + 3, 4, 3, "sand0", "sand1")
             s.rect(bx + 1, by + 5, 6, 1, "brown3")
+            s.put(bx + 2, by + 1, "sand2")
 
 
 def make_props():
-    s = Sheet(160, 48)
+    s = Sheet(160, 52)
     doc = Doc(s)
     cells = []  # (name, x, y, w, h, anchor x, anchor y, hit, comment)
 
@@ -513,7 +515,7 @@ def make_props():
          lambda x, y: barrel(s, x + 1, y + 1, ("red0", "red1", "red2"), "red2"))
     cell("oilDrum", 50, 0, 14, 18, 7, 17, (-5, -5, 10, 5), "a grey oil drum",
          lambda x, y: barrel(s, x + 1, y + 1, ("grey0", "grey1", "grey2"), "grey2"))
-    cell("sandbags", 64, 0, 36, 16, 18, 15, (-16, -7, 32, 7), "a sandbag wall, waist high",
+    cell("sandbags", 64, 0, 36, 20, 18, 19, (-16, -7, 32, 7), "a sandbag wall, waist high",
          lambda x, y: sandbags(s, x + 1, y + 1, 4))
 
     def jersey(x, y):
@@ -535,13 +537,13 @@ def make_props():
         s.rect(x + 10, y + 26, 4, 6, "brown1")
         for k, (w, c) in enumerate(((6, "green3"), (10, "green2"), (14, "green2"), (18, "green1"))):
             disc(s, x + 12, y + 6 + k * 5, w / 2, 4, c, "green4" if k < 2 else "green3")
-    cell("pine", 40, 19, 24, 29, 12, 28, (-3, -3, 6, 3), "a pine tree; its trunk stops the way",
+    cell("pine", 40, 21, 24, 29, 12, 28, (-3, -3, 6, 3), "a pine tree; its trunk stops the way",
          lambda x, y: pine(x, y - 4))
 
     def bush(x, y):
         disc(s, x + 7, y + 8, 6, 4, "green1", "green3")
         disc(s, x + 12, y + 7, 5, 4, "green2", "green4")
-    cell("bush", 64, 19, 20, 14, 10, 12, (-7, -3, 14, 3), "a bush", bush)
+    cell("bush", 64, 21, 20, 14, 10, 12, (-7, -3, 14, 3), "a bush", bush)
 
     def sign(x, y):
         s.rect(x + 6, y + 8, 2, 12, "brown1")
@@ -549,21 +551,21 @@ def make_props():
         s.rect(x + 1, y + 8, 12, 1, "gold0")
         s.rect(x + 4, y + 3, 6, 1, "ink")
         s.rect(x + 4, y + 5, 4, 1, "ink")
-    cell("sign", 84, 19, 14, 21, 7, 20, (-2, -2, 4, 2), "a warning sign", sign)
+    cell("sign", 84, 21, 14, 21, 7, 20, (-2, -2, 4, 2), "a warning sign", sign)
 
     def radio(x, y):
         block(s, x + 1, y + 3, 14, 4, 8, ("olive1", "olive2", "olive3"), ("olive0", "olive1", "olive2"))
         s.rect(x + 4, y + 9, 3, 2, "gold2")
         s.rect(x + 9, y + 9, 4, 1, "ink")
         line(s, x + 12, y + 3, x + 14, y - 6, "grey2")
-    cell("radio", 98, 19, 17, 23, 8, 22, (-7, -6, 14, 6), "a field radio on its case",
+    cell("radio", 98, 21, 17, 23, 8, 22, (-7, -6, 14, 6), "a field radio on its case",
          lambda x, y: radio(x, y + 7))
 
     def rubble(x, y):
         for k, (dx, dy, c) in enumerate(((1, 6, "brown1"), (6, 4, "brown2"), (10, 7, "brown3"), (4, 9, "brown0"))):
             s.rect(x + dx, y + dy, 5, 3, c)
         line(s, x + 2, y + 5, x + 12, y + 3, "brown3")
-    cell("wreck", 115, 19, 17, 13, 8, 12, (0, 0, 0, 0), "what is left of a crate (no box)", rubble)
+    cell("wreck", 115, 21, 17, 13, 8, 12, (0, 0, 0, 0), "what is left of a crate (no box)", rubble)
 
     for name, x, y, w, h, ax, ay, hit, comment in cells:
         module = doc.cut(name, x, y, w, h, ax, ay)
@@ -817,8 +819,10 @@ def make_gunner_icons():
             x, y = d * 9, k * 9
             a = math.radians(d * 11.25)
             dx, dy = math.sin(a), -math.cos(a)
-            line(s, x + 4, y + 4, x + 4 + round(dx * 4), y + 4 + round(dy * 4), colour)
-            s.put(x + 4, y + 4, "white")
+            tx, ty = x + 4 + dx * 3.4, y + 4 + dy * 3.4
+            line(s, round(x + 4 - dx * 3.4), round(y + 4 - dy * 3.4), round(tx), round(ty), colour)
+            for side in (-1, 1):  # the arrow's head
+                s.put(round(tx - dx * 1.4 + dy * side * 1.5), round(ty - dy * 1.4 - dx * side * 1.5), colour)
             outline(s, x, y, 9, 9)
             doc.frame("aim%d%s" % (d, "fire" if k else ""), [doc.cut("ic%dk%d" % (d, k), x, y, 9, 9, 4, 4)])
     pattern(s, 17 * 9, 0, ["..#..", ".#o#.", ".#o#.", ".#o#.", ".#.#.", ".#o#.", "..#.."],
