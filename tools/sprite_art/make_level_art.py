@@ -137,8 +137,8 @@ FRONT = [-1.0, -0.6, 0.0, 0.6, 1.0]   # toward the viewer (+) or away (-)
 # from above and in front, so up and down are foreshortened).
 AIM = [(0, -1.0), (0.75, -0.6), (1.0, 0.0), (0.75, 0.55), (0.0, 0.8)]
 
-CELL_W, CELL_H = 40, 44
-FEET_X, FEET_Y = 20, 41
+CELL_W, CELL_H = 40, 50
+FEET_X, FEET_Y = 20, 47
 
 PLAYER_COLOURS = {
     "cloth": ("green1", "green2", "green3"), "vest": ("olive0", "olive1"), "boot": "brown0",
@@ -172,31 +172,33 @@ def draw_figure(s, ox, oy, f, pose, c, step=0):
     ldx = round(lean * (AIM[f][0] if side else 0))
     ldy = 0 if side else lean
     crouch = pose in ("crouch", "crouchWalk", "reload", "fall")
-    drop = 6 if crouch else 0
+    drop = 9 if crouch else 0
     if pose == "fall":
-        drop = 9
-    top = base - 30 + drop + ldy
-    width = 10 if side < 0.5 else 9 if side < 0.9 else 7
+        drop = 13
+    # About 40 pixels from the boots to the helmet: deep water (35 pixels)
+    # leaves the head showing.
+    top = base - 39 + drop + ldy
+    width = 12 if side < 0.5 else 10 if side < 0.9 else 8
     half = width // 2
     dark, mid, light = c["cloth"]
 
     # Legs and boots.
     swing = [0, 2, 0, -2, 0][step] if pose in ("walk", "crouchWalk") else 0
-    leg_top = top + 19
+    leg_top = top + 24
     for k, leg in enumerate((-1, 1)):
         if side >= 0.9:
             lx = cx - 1 + (swing if k == 0 else -swing)
         else:
-            lx = cx + leg * 2 - (1 if leg < 0 else 0) + round(side * (swing if k == 0 else -swing))
+            lx = cx + leg * 3 - (1 if leg < 0 else 0) + round(side * (swing if k == 0 else -swing))
         lift = max(0, (swing if k == 0 else -swing)) // 2 if side < 0.9 else 0
         legs = max(2, base - 2 - leg_top - lift)
-        s.rect(lx - 1, leg_top, 3, legs, dark if k == 0 else mid)
-        s.rect(lx - 1 + (1 if side >= 0.9 else 0), base - 2 - lift, 3, 2, c["boot"])
+        s.rect(lx - 1, leg_top, 4 if side < 0.9 else 3, legs, dark if k == 0 else mid)
+        s.rect(lx - 1 + (1 if side >= 0.9 else 0), base - 3 - lift, 4 if side < 0.9 else 3, 3, c["boot"])
 
     # The gun behind the body when it points away from the viewer.
-    hands = (cx + ldx + round(side * 2), top + 13)
+    hands = (cx + ldx + round(side * 2), top + 16)
     if side < 0.5 and pose in ("aim", "recoil", "strikeOut"):
-        hands = (cx + ldx + 4, top + 12)  # shouldered on the right
+        hands = (cx + ldx + 4, top + 15)  # shouldered on the right
     muzzle = None
     gun_behind = front < 0
     gun_len = {"aim": 13, "recoil": 12, "strikeOut": 9, "strikeBack": 7}.get(pose, 10)
@@ -211,10 +213,10 @@ def draw_figure(s, ox, oy, f, pose, c, step=0):
         elif pose == "strikeBack":
             draw_gun(s, hands[0] - round(dx * 3), hands[1] - 3, dx * 0.6 - 0.3, dy * 0.6 - 0.8, 8, c)
         elif pose in ("throwBack", "throwOut", "hurt", "fall"):
-            draw_gun(s, cx - 3 + ldx, top + 15, 0.5 if side else 0.8, 0.5, 7, c)
+            draw_gun(s, cx - 3 + ldx, top + 19, 0.5 if side else 0.8, 0.5, 7, c)
         elif pose == "reload":
-            draw_gun(s, cx - 3, top + 12, 0.9, 0.35, 9, c)
-            s.rect(cx + 1, top + 15, 2, 3, c["gun"][1])
+            draw_gun(s, cx - 3, top + 15, 0.9, 0.35, 9, c)
+            s.rect(cx + 1, top + 18, 2, 3, c["gun"][1])
         else:  # carried across the chest, pointing ahead and down
             adx = dx * 0.8 + (0.0 if side else 0.6)
             draw_gun(s, hands[0] - 1, hands[1] + 1, adx, 0.55, 9, c)
@@ -223,53 +225,53 @@ def draw_figure(s, ox, oy, f, pose, c, step=0):
         gun()
     # Body, belt, vest or pack.
     bx = cx - half + ldx
-    s.rect(bx, top + 9, width, 11, mid)
-    s.rect(bx, top + 9, 2, 11, dark)
-    s.rect(bx + width - 1, top + 10, 1, 8, light)
-    s.rect(bx, top + 17, width, 1, c["vest"][0])
+    s.rect(bx, top + 10, width, 14, mid)
+    s.rect(bx, top + 10, 2, 14, dark)
+    s.rect(bx + width - 1, top + 11, 1, 11, light)
+    s.rect(bx, top + 21, width, 1, c["vest"][0])
     if front < 0:
-        s.rect(bx + 1, top + 10, width - 2 - (1 if side else 0), 6, c["vest"][0])
-        s.rect(bx + 2, top + 11, width - 4 - (1 if side else 0), 2, c["vest"][1])
+        s.rect(bx + 1, top + 11, width - 2 - (1 if side else 0), 8, c["vest"][0])
+        s.rect(bx + 2, top + 12, width - 4 - (1 if side else 0), 3, c["vest"][1])
     else:
-        s.rect(cx - 1 + ldx + round(side * 2), top + 10, 1, 7, c["vest"][1])
+        s.rect(cx - 1 + ldx + round(side * 2), top + 11, 1, 10, c["vest"][1])
         if side < 0.9:
-            s.rect(bx + 1, top + 10, 1, 7, c["vest"][1])
+            s.rect(bx + 1, top + 11, 1, 10, c["vest"][1])
     # Arms.
-    arm_l = (bx - 1, top + 10)
-    arm_r = (bx + width, top + 10)
+    arm_l = (bx - 1, top + 11)
+    arm_r = (bx + width, top + 11)
     skin0, skin1 = c["skin"]
     if pose == "throwBack":
-        line(s, arm_r[0], arm_r[1], arm_r[0] - round(AIM[f][0] * 3) + 1, top + 2, dark, 2)
-        s.rect(arm_r[0] - round(AIM[f][0] * 3), top + 1, 2, 2, skin1)
-        s.rect(arm_l[0], arm_l[1], 2, 7, dark)
+        line(s, arm_r[0], arm_r[1], arm_r[0] - round(AIM[f][0] * 3) + 1, top + 1, dark, 2)
+        s.rect(arm_r[0] - round(AIM[f][0] * 3), top, 2, 2, skin1)
+        s.rect(arm_l[0], arm_l[1], 2, 9, dark)
     elif pose == "throwOut":
         ex, ey = arm_r[0] + round(AIM[f][0] * 8), arm_r[1] + round(AIM[f][1] * 6) - 1
         line(s, arm_r[0], arm_r[1], ex, ey, dark, 2)
         s.rect(ex, ey, 2, 2, skin1)
-        s.rect(arm_l[0], arm_l[1], 2, 7, dark)
+        s.rect(arm_l[0], arm_l[1], 2, 9, dark)
     elif pose in ("hurt", "fall"):
         line(s, arm_l[0], arm_l[1], arm_l[0] - 2, arm_l[1] - 4, dark, 2)
         line(s, arm_r[0], arm_r[1], arm_r[0] + 2, arm_r[1] - 4, dark, 2)
     else:
-        s.rect(arm_l[0], arm_l[1], 2, 6, dark)
-        s.rect(arm_r[0] - (1 if side >= 0.9 else 0), arm_r[1], 2, 6, mid)
+        s.rect(arm_l[0], arm_l[1], 2, 8, dark)
+        s.rect(arm_r[0] - (1 if side >= 0.9 else 0), arm_r[1], 2, 8, mid)
         s.rect(hands[0] - 1, hands[1], 3, 2, skin1)
     # Head and headgear.
     hx = cx + ldx + round(side * 1)
     hy = top + 2
-    s.rect(hx - 3, hy + 1, 6, 6, skin1)
+    s.rect(hx - 3, hy + 1, 7, 7, skin1)
     if front > -0.5:
         fx = hx - 3 + (1 if side else 0)
-        s.rect(fx, hy + 2, 5 if side else 6, 3, skin0 if False else "skin2")
+        s.rect(fx, hy + 2, 5 if side else 6, 4, skin0 if False else "skin2")
         if side >= 0.9:
-            s.put(hx + 2, hy + 3, "ink")
-            s.put(hx + 3, hy + 4, "skin1")
+            s.put(hx + 2, hy + 4, "ink")
+            s.put(hx + 3, hy + 5, "skin1")
         else:
             eyes = [hx - 2, hx + 1] if side == 0 else [hx, hx + 2]
             for e in eyes:
-                s.put(e, hy + 3, "ink")
+                s.put(e, hy + 4, "ink")
     else:
-        s.rect(hx - 3, hy + 1, 6, 5, c["hair"])
+        s.rect(hx - 3, hy + 1, 6, 6, c["hair"])
     if c["helmet"]:
         hd, hl = c["helmet"]
         s.rect(hx - 4, hy - 1, 8, 4, hl)
@@ -782,27 +784,31 @@ def ring(s, cx, cy, rx, ry, top, bottom):
 
 
 def make_terrain():
+    """The overlays at the cut line of a character in terrain. Shallow
+    ground sinks the figure 30 pixels and cuts it at its feet, so that ring
+    sits on the overlay's origin; deep water cuts it 35 pixels up (the
+    overlay is placed 36 below the cut), so those rings sit 36 above it."""
     s = Sheet(96, 24)
     doc = Doc(s)
+    deep = 36
     for k in range(2):
         x = k * 24
         ring(s, x + 12, 12, 8 + k, 3, "blue4", "blue3")
         ring(s, x + 12, 12, 6 + k, 2, "blue3", "blue2")
-        doc.frame("ripple%d" % k, [doc.cut("ripple%d" % k, x, 0, 24, 24, 12, 12)])
+        doc.frame("ripple%d" % k, [doc.cut("ripple%d" % k, x, 0, 24, 24, 12, 12 + deep)])
     for k in range(3):
         x = 48 + k * 16
-        for dx in (-5, -2, 2, 5):
+        ring(s, x + 8, 12, 7, 2, "brown3", "brown1")
+        for dx in (-6, -3, 3, 6):
             h = 1 + (k + dx) % 3
-            s.rect(x + 8 + dx, 21 - h, 2, h, "brown3")
-        s.rect(x + 2, 21, 12, 1, "brown1")
-        outline(s, x, 0, 16, 24)
-        doc.frame("mud%d" % k, [doc.cut("mud%d" % k, x, 0, 16, 24, 8, 21)])
+            s.rect(x + 8 + dx, 11 - h, 1, h, "brown2")
+        doc.frame("mud%d" % k, [doc.cut("mud%d" % k, x, 0, 16, 24, 8, 12)])
     for k in range(2):
         x = k * 24
         ring(s, x + 12, 20, 8 + k, 2, "teal2", "teal1")
-        doc.frame("marsh%d" % k, [doc.cut("marsh%d" % k, x, 16, 24, 8, 12, 4)])
-    doc.animation("deep", [("ripple0", 3), ("ripple1", 3)], "0: deep water round a wader")
-    doc.animation("shallow", [("mud0", 1), ("mud1", 1), ("mud2", 1)], "1: mud splashing at the feet while walking")
+        doc.frame("marsh%d" % k, [doc.cut("marsh%d" % k, x, 16, 24, 8, 12, 4 + deep)])
+    doc.animation("deep", [("ripple0", 3), ("ripple1", 3)], "0: deep water round a wader's shoulders")
+    doc.animation("shallow", [("mud0", 1), ("mud1", 1), ("mud2", 1)], "1: shallow ground round a sunk character")
     doc.animation("marsh", [("marsh0", 3), ("marsh1", 3)], "2: deep marsh water")
     doc.animation("dark", [("ripple1", 3), ("ripple0", 3)], "3: deep dark water")
     write_sprite("terrain", s, doc, [
