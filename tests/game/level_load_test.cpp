@@ -45,7 +45,7 @@ TEST_F(LevelLoadTest, LevelZeroLoadsItsMapAndItsEntities) {
   EXPECT_EQ(counts[Entity::kTypeMine], 1);
   EXPECT_EQ(counts[Entity::kTypeScenery], 2);
   EXPECT_EQ(counts[Entity::kTypeWaypoint], 3);
-  EXPECT_EQ(counts[Entity::kTypeTriggerZone], 4);
+  EXPECT_EQ(counts[Entity::kTypeTriggerZone], 5);
   for (int32_t id : {18, 94, 96}) {
     const Entity* soldier = Entity::findById(id);
     ASSERT_NE(soldier, nullptr) << "level 0 names soldier " << id;
