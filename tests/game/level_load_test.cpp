@@ -10,6 +10,9 @@ namespace {
 
 class LevelLoadTest : public GameTest {
  protected:
+  // The level's character sets and sprites, built, hold under the collector
+  // stress in 4 MiB.
+  int32_t HeapBytes() const override { return 4 << 20; }
   void SetUp() override {
     GameTest::SetUp();
     StartCanvas();
