@@ -66,7 +66,7 @@ class Doc:
         out = ["module %-14s image %3d %3d %3d %3d" % m for m in self.modules] + self.shapes
         for n, (name, pieces, hits, comment) in enumerate(self.frames):
             if comment:
-                out.append("# frame %d: %s" % (n, comment))
+                out.append("# %s" % comment if comment[0].isdigit() else "# frame %d: %s" % (n, comment))
             out.append("frame %s" % name)
             for module, x, y, *flags in pieces:
                 assert -128 <= x <= 127 and -128 <= y <= 127, (name, module, x, y)
@@ -75,7 +75,7 @@ class Doc:
                 out.append("hit %d %d %d %d" % hit)
         for n, (name, steps, comment) in enumerate(self.animations):
             if comment:
-                out.append("# animation %d: %s" % (n, comment))
+                out.append("# %s" % comment if comment[0].isdigit() else "# animation %d: %s" % (n, comment))
             out.append("animation %s" % name)
             for step in steps:
                 frame, time = step[0], step[1]
@@ -358,13 +358,16 @@ def plain(index, n, name, frames, comment):
 
 
 def fill_animations(doc, index, count):
+    first_unused = True
     for n in range(count):
         if n in index:
             name, frames, comment = index[n]
-            doc.animation(name, frames, "%s" % comment if comment else None)
+            doc.animation(name, frames, comment)
         else:
             # Numbers no behaviour plays: standing, so that nothing is empty.
-            doc.animation("unused%d" % n, [("standDown", 8)], None)
+            doc.animation("unused%d" % n, [("standDown", 8)],
+                          "numbers no behaviour plays (unusedN) stand facing down" if first_unused else None)
+            first_unused = False
 
 
 STAND = [("stand", 8)]
