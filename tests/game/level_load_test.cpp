@@ -1,5 +1,7 @@
 // A level's load brings in its world: the tile map and its size, the
 // attributes, the entities of the spawn records and their set-up.
+#include <map>
+
 #include "game/world_link.h"
 #include "game_test_support.h"
 
@@ -8,6 +10,9 @@ namespace {
 
 class LevelLoadTest : public GameTest {
  protected:
+  // The level's character sets and sprites, built, hold under the collector
+  // stress in 4 MiB.
+  int32_t HeapBytes() const override { return 4 << 20; }
   void SetUp() override {
     GameTest::SetUp();
     StartCanvas();
@@ -31,6 +36,31 @@ TEST_F(LevelLoadTest, LevelZeroLoadsItsMapAndItsEntities) {
   ASSERT_NE(G().player, nullptr) << "the level holds its controlled player";
   EXPECT_EQ(G().player->type, Entity::kTypePlayer);
   EXPECT_EQ(W().entityList, G().backgroundEntity) << "the background draws first";
+
+  // What the spawn records put in the world, by type; trigger zones are on
+  // the list too (none of level 0's is of the kind that goes to zoneList).
+  std::map<int32_t, int32_t> counts;
+  for (Entity* e = W().entityList; e; e = e->next) ++counts[e->type];
+  EXPECT_EQ(counts[Entity::kTypePlayer], 1);
+  EXPECT_EQ(counts[Entity::kTypeSoldier], 3);
+  EXPECT_EQ(counts[Entity::kTypeStaticProp], 13);
+  EXPECT_EQ(counts[Entity::kTypePickup], 3);
+  EXPECT_EQ(counts[Entity::kTypeMine], 1);
+  EXPECT_EQ(counts[Entity::kTypeScenery], 2);
+  EXPECT_EQ(counts[Entity::kTypeWaypoint], 3);
+  EXPECT_EQ(counts[Entity::kTypeTriggerZone], 5);
+  for (int32_t id : {18, 94, 96}) {
+    const Entity* soldier = Entity::findById(id);
+    ASSERT_NE(soldier, nullptr) << "level 0 names soldier " << id;
+    EXPECT_EQ(soldier->type, Entity::kTypeSoldier) << id;
+    EXPECT_NE(soldier->animPlayer, nullptr) << "soldier " << id << " is set up on its sprite";
+  }
+  EXPECT_NE(G().player->animPlayer, nullptr) << "the player is set up on its sprite";
+  // Every sprite the entities asked for came in.
+  ASSERT_NE(W().characterSprites, nullptr);
+  for (int32_t set : {0, 1}) EXPECT_NE(W().characterSprites->Get(set), nullptr) << "character set " << set;
+  ASSERT_NE(W().levelSprites, nullptr);
+  for (int32_t n : {2, 5, 9, 21}) EXPECT_NE(W().levelSprites->Get(n), nullptr) << "level sprite " << n;
 }
 
 }  // namespace

@@ -275,11 +275,17 @@ TEST_F(BuilderContent, BadContentIsRefusedWithItsPlace) {
          c.Replace("packs.txt", "7  Interface  sprite  sprites/interface.sprite",
                    "7  Interface  sprite  sprites/overlay.sprite");
        },
-       "pack \"ui\" entry 7: 1 frames and 7 animations; the menus and popups draw its frames up to 118 and key "
+       "pack \"ui\" entry 7: 7 frames and 8 animations; the menus and popups draw its frames up to 118 and key "
        "events play its animations up to 30, so it needs 119 and 31"},
       {"supplies left out",
        [](BuilderContent& c) { c.Replace("packs.txt", "2  Pickups    sprite  sprites/pickups.sprite", "2  -  empty"); },
        "pack \"levelsprites\" entry 2: no sprite (is empty); the help page draws its frames 6, 9, 11 and 12"},
+      {"the soldiers' set short of the soldiers' animations",
+       [](BuilderContent& c) {
+         c.Replace("packs.txt", "1  Soldier  sprite  sprites/soldier.sprite", "1  Soldier  sprite  sprites/pickups.sprite");
+       },
+       "pack \"characters\" entry 1: 19 frames and 18 animations; the soldiers' and gunners' behaviours play its "
+       "animations up to 168, so it needs 0 and 169"},
       {"a text the fonts cannot draw",
        [](BuilderContent& c) { c.Replace("texts/en.txt", "\"Yes\"", "\"Y\\u00E9s\""); },
        "text pack \"/en\" entry 1 text 6: the fonts hold no U+00E9"},

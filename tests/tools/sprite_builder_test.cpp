@@ -244,6 +244,8 @@ TEST_F(SpriteBuilderTest, DescriptionsAReaderWouldTripOnAreRefusedWithTheirLine)
       {head + "frame f\nnest g 0 0\nframe g\n", "t.sprite:4: error: nest names no frame defined above: g"},
       {head + "module m image 0 0 2 2\nframe f\npiece m 0 0\nanimation a\nstep f 128\n",
        "t.sprite:7: error: a step lasts 0 to 127 time units"},
+      {head + "module m image 0 0 2 2\nframe f\npiece m 0 0\nanimation a\nstep f 0\nstep f 0\n",
+       "t.sprite:6: error: an animation needs a step that lasts; these all last 0"},
       {head + "module m image 0 0 2 2\nanimation a\nstep g 1\n", "t.sprite:5: error: no frame g"},
       {head + "pixels 1bit\nmodule m image 0 0 4 2\n", "t.sprite:3: error: pixels 1bit cannot hold 3 colours"},
       {head + "module m fill 0xFF000000 256 1\n", "t.sprite:3: error: module sizes are 0 to 255"},

@@ -201,6 +201,14 @@ constexpr NamedSprite kNamedSprites[] = {
      "the menus and popups draw its frames up to 118 and key events play its animations up to 30"},
     {kStr_LevelSpritePackName, 2, 13, 18,
      "the help page draws its frames 6, 9, 11 and 12 and the field report plays its animation 17"},
+    {kStr_LevelSpritePackName, 21, 0, 2, "the level's own player starts on its animation 1"},
+    {kStr_UiPackName, 2, 0, 8, "grenades, hits and falling shells play its animations up to 7"},
+    {kStr_UiPackName, 5, 0, 34, "the gunners' status icons play its animations up to 33"},
+    {kStr_UiPackName, 6, 0, 3, "blasts play its animations 0 and 1 and scorches its animation 2"},
+    {kStr_UiPackName, 10, 22, 6, "debris plays its animations up to 5 and drifting particles draw its frames up to 21"},
+    {kStr_UiPackName, 12, 0, 4, "the terrain overlays play its animations up to 3"},
+    {kStr_CharacterPackName, 0, 0, 190, "the player's behaviours play its animations up to 189"},
+    {kStr_CharacterPackName, 1, 0, 169, "the soldiers' and gunners' behaviours play its animations up to 168"},
 };
 
 void CheckNamedSprites(int32_t pack, const std::vector<PackEntryView>& entries, const std::string& label,

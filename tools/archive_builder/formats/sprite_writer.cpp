@@ -407,6 +407,11 @@ void SpriteBuilder::CheckLimits() {
   for (const SpriteAnimationSource& a : m_s.animations) {
     steps += a.steps.size();
     if (a.steps.empty() || a.steps.size() > 127) Error(a.where, "an animation has 1 to 127 steps");
+    // The animation player moves on while a step's time has run out, so
+    // steps that all last 0 would hold it in that loop for ever.
+    bool lasts = false;
+    for (const SpriteStepSource& s : a.steps) lasts = lasts || s.time > 0;
+    if (!a.steps.empty() && !lasts) Error(a.where, "an animation needs a step that lasts; these all last 0");
     for (const SpriteStepSource& s : a.steps) {
       if (FrameNumber(s.frame) < 0) Error(s.where, "no frame " + s.frame);
       if (s.time < 0 || s.time > 127) Error(s.where, "a step lasts 0 to 127 time units");
