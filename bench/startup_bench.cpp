@@ -3,6 +3,8 @@
 // game's main, watched after every presented frame.
 //
 // It reports on standard error, as key=value pairs on one line:
+//   splash_frame: the frame at whose end the splash became current; fire is
+//     pressed after it and released after the next, and so on;
 //   menu_frame, menu_cpu_ms, menu_rss_kib: the first frame painted by the
 //     main menu, the process's CPU time (user + system, all threads) from
 //     its start to the end of that frame, and the peak resident memory then;
@@ -103,13 +105,17 @@ class Watcher {
   // The state a frame starts in is the one the previous frame ended in:
   // the menu has painted once it was current at the end of two frames.
   void TowardsMenu(cGame_Statics* g, int32_t frame) {
-    if (g->gameState == cGame::kStateSplash) AnswerSplash();
+    if (g->gameState == cGame::kStateSplash) {
+      if (m_splashFrame == 0) m_splashFrame = frame;
+      AnswerSplash();
+    }
     const bool painted = g->gameState == cGame::kStateMainMenu && m_menuAtEnd;
     m_menuAtEnd = g->gameState == cGame::kStateMainMenu;
     if (!painted) return;
     const Usage at = Now();
     m_menuFrame = frame;
-    m_report = "menu_frame=" + std::to_string(frame) + " menu_cpu_ms=" + Ms(at.cpuMs) +
+    m_report = "splash_frame=" + std::to_string(m_splashFrame) + " menu_frame=" + std::to_string(frame) +
+               " menu_cpu_ms=" + Ms(at.cpuMs) +
                " menu_rss_kib=" + std::to_string(at.rssKib);
     if (m_level < 0) return Finish();
     m_report += " level=" + std::to_string(m_level);
@@ -162,6 +168,7 @@ class Watcher {
   bool m_menuAtEnd = false;
   bool m_keyDown = false;
   bool m_done = false;
+  int32_t m_splashFrame = 0;
   int32_t m_menuFrame = 0;
   int32_t m_loadEntered = 0;
   Usage m_loadStart{};

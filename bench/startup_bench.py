@@ -8,8 +8,8 @@ each in a fresh save folder, so that every figure is a first start's:
     game exists);
   - per level, the CPU time of its staged load from the main menu and the
     peak resident memory at its end;
-  - as a cross-check, the game binary itself run headless to the same frame:
-    the whole process's CPU time, teardown included.
+  - as a cross-check, the game binary itself run headless to the same frame,
+    given the same keys: the whole process's CPU time, teardown included.
 Goal: the main menu under 200 ms of CPU. Figures depend on the machine's
 load, which is printed with them.
 
@@ -50,10 +50,18 @@ def run_bench(build, save_dir, level=None):
     return {k: float(v) for k, v in re.findall(r"(\w+)=([-\d.]+)", lines[-1])}
 
 
-def run_game(build, save_dir, frames):
+def splash_keys(path, splash_frame, menu_frame):
+    """The benchmark's answers to the splash as a key script: fire pressed and
+    released on alternate frames, each seen by the frame after its push."""
+    with open(path, "w") as out:
+        for f in range(splash_frame + 1, menu_frame):
+            out.write("%d %s return\n" % (f, "press" if (f - splash_frame) % 2 else "release"))
+
+
+def run_game(build, save_dir, frames, keys):
     """The game binary to `frames`: CPU ms and peak RSS KiB of the whole process."""
     cmd = [os.path.join(build, "app", "thornveil"), "--headless", "--save-dir", save_dir,
-           "--max-frames", str(frames)]
+           "--script", keys, "--max-frames", str(frames)]
     proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(proc.pid, 0)
     if os.waitstatus_to_exitcode(status) != 0:
@@ -86,10 +94,12 @@ def main():
             first.append(run_bench(args.build, folder))
             second.append(run_bench(args.build, folder))
         menu_frame = int(first[0]["menu_frame"])
+        keys = os.path.join(tmp, "keys")
+        splash_keys(keys, int(first[0]["splash_frame"]), menu_frame)
         for i in range(args.runs):
             folder = os.path.join(tmp, "game%d" % i)
             os.mkdir(folder)
-            game.append(run_game(args.build, folder, menu_frame))
+            game.append(run_game(args.build, folder, menu_frame, keys))
         loads = {}
         for level in levels:
             loads[level] = []
