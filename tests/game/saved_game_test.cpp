@@ -4,6 +4,7 @@
 // Every stored file here is written out by hand: the store's index (last id,
 // count, ids, big-endian) and record 1's raw bytes.
 
+#include "classlib/java_io/byte_array_input_stream.h"
 #include "game_test_support.h"
 
 namespace game_test {
@@ -234,6 +235,144 @@ TEST_F(SavedGameTest, ASaveMakesItsRecordRecordOneInAnyStore) {
     Load();
     EXPECT_EQ(G().currency, 3);
   }
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+class RecordOperationsTest : public SavedGameTest {
+ protected:
+  String* StoreName() { return NewString("thornveil"); }
+  // Everything the stream gives, byte by byte up to its end.
+  ByteVector ReadAll(java_io_ByteArrayInputStream* in) {
+    ByteVector out;
+    for (int32_t b = Value(in->read()); b >= 0 && out.size() <= 100; b = Value(in->read())) {
+      out.push_back(static_cast<uint8_t>(b));
+    }
+    return out;
+  }
+};
+
+TEST_F(RecordOperationsTest, TheRecordStreamReadsTheStoredBytesAndKeepsThem) {
+  const ByteVector stored = RecordWith({{4, 1}, {9, 1}, {27, 0x80}, {69, 1}});
+  PutStoredRecord(stored);
+  java_io_ByteArrayInputStream* in = Value(cGame::readRecordStream(StoreName()));
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(Contents(G().recordStreamBytes), stored);
+  EXPECT_EQ(ReadAll(in), stored);
+  EXPECT_EQ(log.Take(), Lines{});
+}
+
+// No store, a store without record 1, or one that cannot be read: no
+// stream, no bytes kept, and nothing written.
+TEST_F(RecordOperationsTest, WithoutAWholeStoreThereIsNoRecordStream) {
+  struct Case {
+    const char* what;
+    ByteVector index;  // empty: no store file
+    ByteVector record;  // empty: no record file
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"no store", {}, {}, {}},
+      {"no record", {0, 0, 0, 0, 0, 0, 0, 0}, {}, {}},
+      {"record file missing", kIndexOfRecordOne, {}, {"saved game not read: its record file is missing"}},
+      {"index cut short", {0, 0, 0, 1, 0, 0}, RecordWith({}),
+       {"saved game cannot be read: javax_microedition_rms_RecordStoreException: "
+        "\\Program Files\\Corvanel\\Thornveil\\rms_thornveil.db",
+        "saved game not read: the store cannot be read"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(Real(kStoreFile).c_str());
+    std::remove(Real(kRecordFile).c_str());
+    if (!c.index.empty()) Put(Real(kStoreFile), c.index);
+    if (!c.record.empty()) Put(Real(kRecordFile), c.record);
+    G().recordStreamBytes = NewByteArray(3);
+    EXPECT_EQ(Value(cGame::readRecordStream(StoreName())), nullptr);
+    EXPECT_EQ(G().recordStreamBytes, nullptr);
+    Lines lines;
+    for (const std::string& line : log.Take()) {
+      if (line.rfind("saved game", 0) == 0) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(FileBytes(kStoreFile), c.index);
+    EXPECT_EQ(StoredRecord(), c.record);
+  }
+}
+
+TEST_F(RecordOperationsTest, ASettingByteIsWrittenIntoTheStoredRecordAlone) {
+  const ByteVector stored = RecordWith({{4, 1}, {9, 1}, {27, 5}});
+  PutStoredRecord(stored);
+  cGame::resetProgress();
+  G().SaveRecord->Set(27, 9);
+  Done(cGame::saveSettingByte(2, 0xC3));
+  ByteVector want = stored;
+  want[2] = 0xC3;
+  EXPECT_EQ(StoredRecord(), want);
+  EXPECT_EQ(FileBytes(kStoreFile), kIndexOfRecordOne);
+  // The live record is not the stored one: it stays as it was.
+  EXPECT_EQ(G().SaveRecord->Get(2), 0);
+  EXPECT_EQ(G().SaveRecord->Get(27), 9);
+  EXPECT_EQ(log.Take(), Lines{});
+}
+
+TEST_F(RecordOperationsTest, TheSoundByteOnlySetsTheLiveOption) {
+  PutStoredRecord(RecordWith({{1, 1}, {4, 1}, {9, 1}}));
+  const ino_t record = Inode(kRecordFile);
+  for (const auto& [value, on] : {std::pair{0, 0}, {1, 1}, {2, 0}}) {
+    SCOPED_TRACE(value);
+    G().soundOn = 1 - on;
+    Done(cGame::saveSettingByte(1, value));
+    EXPECT_EQ(G().soundOn, on);
+  }
+  EXPECT_EQ(Inode(kRecordFile), record);
+  EXPECT_EQ(StoredRecord(), RecordWith({{1, 1}, {4, 1}, {9, 1}}));
+}
+
+// A stored record that is not whole (or none) resets the progress as the
+// options' reset does: the live record's settings bytes and the promotion
+// flag survive, the progress goes.
+TEST_F(RecordOperationsTest, WithoutAWholeStoredRecordTheProgressIsResetKeepingTheSettings) {
+  struct Case {
+    const char* what;
+    ByteVector record;  // empty: no store at all
+  };
+  const Case cases[] = {
+      {"short record", RecordWith({{27, 5}}, 40)},
+      {"long record", RecordWith({{27, 5}}, 71)},
+      {"no store", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(Real(kStoreFile).c_str());
+    std::remove(Real(kRecordFile).c_str());
+    if (!c.record.empty()) PutStoredRecord(c.record);
+    cGame::resetProgress();
+    G().SaveRecord->Set(3, 6);
+    G().promotionVisited = 1;
+    G().currency = 300;
+    Done(cGame::saveSettingByte(5, 2));
+    log.Take();
+    EXPECT_EQ(StoredRecord(), RecordWith({{3, 6}, {4, 1}, {9, 1}, {69, 1}}));
+    EXPECT_EQ(G().currency, 0);
+    EXPECT_EQ(G().promotionVisited, 1);
+    EXPECT_EQ(G().replayMode, 0);
+  }
+}
+
+TEST_F(RecordOperationsTest, AByteOutsideTheRecordIsRefusedAndNothingIsWritten) {
+  PutStoredRecord(RecordWith({{4, 1}, {9, 1}}));
+  const ino_t record = Inode(kRecordFile), index = Inode(kStoreFile);
+  for (int32_t position : {-1, 70, 1000}) {
+    SCOPED_TRACE(position);
+    Done(cGame::saveSettingByte(position, 1));
+    EXPECT_EQ(log.Take(), Lines{"saved game has no byte " + std::to_string(position) + ": nothing stored"});
+  }
+  EXPECT_EQ(Inode(kRecordFile), record);
+  EXPECT_EQ(Inode(kStoreFile), index);
 }
 
 }  // namespace
