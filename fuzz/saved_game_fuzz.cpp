@@ -1,11 +1,9 @@
 // Outside bytes as the saved game's files: the store's index and record 1,
-// each present or missing, then the record stream, the boot's reset and
-// load, a save and a setting byte's save. Beyond the sanitizers: the stream
-// gives record 1's bytes as stored and writes nothing; the live record is
-// always 70 bytes; loading changes the stored files only to store a first
-// start's fresh record in a store that holds none; a record the game
-// refused is kept until a save replaces it, and a save leaves a whole
-// 70-byte record or the old files.
+// each present or missing, then the boot's reset and load. Beyond the
+// sanitizers: the live record is always 70 bytes; loading changes the
+// stored files only to store a first start's fresh record in a store that
+// holds none; a record the game refused is kept until a save replaces it,
+// and a save leaves a whole 70-byte record or the old files.
 //
 // Input: byte 0 says which files exist (bit 0 the index, bit 1 the
 // record), byte 1 the index's length; the index bytes, then the record's.
@@ -17,8 +15,6 @@
 #include <sstream>
 #include <string>
 
-#include "classlib/java_io/byte_array_input_stream.h"
-#include "classlib/support/string_constant_lookup.h"
 #include "game/cgame.h"
 #include "game/corv_thorn.h"
 #include "pack_fuzz_support.h"
@@ -92,18 +88,6 @@ __attribute__((noinline)) void LoadAndSave(const uint8_t* data, size_t size) {
   const FileState index = Read(kIndexFile), record = Read(kRecordFile);
 
   cGame_Statics* g = GameStatics("saved_game_fuzz");
-  java_io_ByteArrayInputStream* stream = nullptr;
-  stream = MayThrowAccess::Take(cGame::readRecordStream(LibraryStringConstant(kStr_SaveStoreName)));
-  Check(!pack_fuzz::TakePending());
-  Check(Read(kIndexFile) == index && Read(kRecordFile) == record);
-  Check((stream != nullptr) == (g->recordStreamBytes != nullptr));
-  if (stream) {
-    Check(record.exists && static_cast<size_t>(g->recordStreamBytes->ElementCount()) == record.bytes.size());
-    for (size_t i = 0; i < record.bytes.size(); ++i) {
-      Check(g->recordStreamBytes->Get(static_cast<int32_t>(i)) == static_cast<int8_t>(record.bytes[i]));
-    }
-  }
-
   cGame::resetProgress();
   MayThrowAccess::Drop(cGame::loadGame());
   Check(!pack_fuzz::TakePending());
@@ -128,15 +112,6 @@ __attribute__((noinline)) void LoadAndSave(const uint8_t* data, size_t size) {
   Check(saved.exists && saved.bytes.size() == static_cast<size_t>(cGame::kSaveRecordLength));
   Check(static_cast<uint8_t>(saved.bytes[27]) == 123);
   Check(g->storedRecordRefused == 0);
-
-  // The whole record just saved takes the byte; nothing else changes.
-  MayThrowAccess::Drop(cGame::saveSettingByte(2, 0x5A));
-  Check(!pack_fuzz::TakePending());
-  const FileState set = Read(kRecordFile);
-  if (set == saved) return;  // not written: the old files stay
-  std::string want = saved.bytes;
-  want[2] = 0x5A;
-  Check(set.exists && set.bytes == want);
 }
 
 }  // namespace

@@ -29,7 +29,6 @@
 #include "game/game_statics.h"
 
 class ASprite;
-class java_io_ByteArrayInputStream;
 
 class cGame : public CvLib, public IDefines, public IMenus {
  public:
@@ -244,13 +243,6 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static MayThrow<ByteArray*> readRecord(String* storeName, const char** refused);
   static MayThrow<bool> writeRecord(String* storeName, ByteArray* bytes);
   static void closeRecordStore();
-  // Record 1 as a stream, its bytes kept in recordStreamBytes; null when
-  // there is none or it cannot be read.
-  static MayThrow<java_io_ByteArrayInputStream*> readRecordStream(String* storeName);
-  // One byte of the stored record set and written back; byte 1 only sets
-  // the live sound option. A stored record that is not whole resets the
-  // progress, keeping the settings.
-  static MayThrow<void> saveSettingByte(int32_t position, int32_t value);
 
   // The steps of a level's load that bring in its world.
   static MayThrow<void> loadLevelWorldStep(int32_t step);

@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "classlib/java_io/byte_array_input_stream.h"
 #include "game/cgame.h"
 #include "game/level_tables.h"
 #include "game/save_record_layout.h"
@@ -26,8 +25,6 @@ namespace rec = save_record;
 
 constexpr CatchTableEntry kCatchStore[] = {{k_java_lang_Exception, 0, 8}, kCatchTableEnd};
 constexpr int32_t kRecordId = 1;
-// The one byte saveSettingByte keeps live only: the sound option.
-constexpr int32_t kLiveSoundByte = rec::kSoundSetting;
 
 const WorldLink* s_world = nullptr;
 
@@ -285,50 +282,4 @@ void cGame::closeRecordStore() {
   MayThrowAccess::Drop(c->recordStore->closeRecordStore());
   if (CheckPendingException(0)) FindCatchHandler(kIgnore);
   c->recordStore = nullptr;
-}
-
-MayThrow<java_io_ByteArrayInputStream*> cGame::readRecordStream(String* storeName) {
-  RT_ENTRY();
-  enum : int32_t { S_read };
-  cGame_Statics* g = GameStatics("cGame::readRecordStream");
-  if (!g) return nullptr;
-  const char* refused = nullptr;
-  ByteArray* bytes = nullptr;
-  RT_ASSIGN(bytes, S_read, readRecord(storeName, &refused), kThrown);
-  g->recordStreamBytes = bytes;
-  if (refused) LogMessage("saved game not read: %s", refused);
-  if (!bytes) return nullptr;
-  return NewByteArrayInputStream(bytes);
-}
-
-MayThrow<void> cGame::saveSettingByte(int32_t position, int32_t value) {
-  RT_ENTRY();
-  enum : int32_t { S_read, S_write, S_reset };
-  cGame_Statics* g = GameStatics("cGame::saveSettingByte");
-  if (!g) return {};
-  if (position == kLiveSoundByte) {
-    g->soundOn = value == 1 ? 1 : 0;
-    return {};
-  }
-  // A byte outside the record would only write the stored one back as it is.
-  if (position < 0 || position >= rec::kLength) {
-    LogMessage("saved game has no byte %d: nothing stored", position);
-    return {};
-  }
-  LocalRoots<2> roots;
-  String* name = LibraryStringConstant(kStr_SaveStoreName);
-  roots[0] = name;
-  const char* refused = nullptr;
-  ByteArray* stored = nullptr;
-  RT_ASSIGN(stored, S_read, readRecord(name, &refused), kThrown);
-  roots[1] = stored;
-  if (!stored || stored->ElementCount() != rec::kLength) {
-    RT_CALL(S_reset, resetProgressKeepSettings(), kThrown);
-    return {};
-  }
-  stored->Set(position, static_cast<int8_t>(value));
-  bool written = false;
-  RT_ASSIGN(written, S_write, writeRecord(name, stored), kThrown);
-  (void)written;
-  return {};
 }
