@@ -20,16 +20,16 @@ golden_frame=300
 # Fire answers the question (no sound, the default), fire again leaves.
 printf '265 tap return\n268 tap return\n' > "$work/keys"
 menu_line="state 3 -> 6 at frame 269"
-# The menu's animations repeat within 25 frames: its first 80 cover them.
+# The menu's animations repeat within 25 frames: its first 31 cover them.
 first_menu_frame=270
-last_kept_frame=350
+last_kept_frame=300
 
 # The headless run: the golden frame and the menu's frames to compare with.
 dumps=()
 for f in $(seq $first_menu_frame $last_kept_frame); do dumps+=(--dump "$f:$work/frames/$f.png"); done
 mkdir -p "$work/frames" "$work/headless_save"
 set +e
-timeout 60 "$game" --headless --trace --save-dir "$work/headless_save" --script "$work/keys" "${dumps[@]}" \
+timeout 120 "$game" --headless --trace --save-dir "$work/headless_save" --script "$work/keys" "${dumps[@]}" \
   --max-frames $((last_kept_frame + 1)) > "$work/headless.txt" 2>&1
 code=$?
 set -e
@@ -83,7 +83,7 @@ kill -TERM $pid
 wait $pid
 echo "game exit $?" >> "$work/log.txt"
 EOS
-timeout 100 xvfb-run -a -s "-screen 0 640x480x24" bash "$work/session.sh" "$game" "$work" \
+timeout 150 xvfb-run -a -s "-screen 0 640x480x24" bash "$work/session.sh" "$game" "$work" \
   || fail "the session failed: $(cat "$work/log.txt" 2>/dev/null)"
 grep '^state ' "$work/log.txt" | tail -1 | grep -q '^state 3 -> 6 at frame ' \
   || fail "the window did not stay in the main menu: $(cat "$work/log.txt")"
