@@ -35,10 +35,11 @@ void EndOnDumpFailure() {
 }
 
 // The desktop's host, or the headless driver.
-std::unique_ptr<Host> MakeHost(const CommandLine& cl, int* failure) {
+std::unique_ptr<Host> MakeHost(const CommandLine& cl, FrameWatcher watcher, int* failure) {
   if (!cl.headless) return std::make_unique<LinuxHost>();
   HeadlessOptions options;
   options.maxFrames = cl.maxFrames;
+  options.framePresented = std::move(watcher);
   for (const auto& dump : cl.dumps) options.dumps[dump.first] = dump.second;
   options.dumpFailed = EndOnDumpFailure;
   std::string error;
@@ -61,7 +62,7 @@ struct HostInPlace {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, const MidletProgram& program) {
+int RunProgram(int argc, char** argv, const MidletProgram& program, FrameWatcher watcher) {
   std::set_new_handler(OutOfStoreHandler);
   // Line-buffered so that the log survives an abnormal end.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -82,7 +83,7 @@ int RunProgram(int argc, char** argv, const MidletProgram& program) {
   SetPromotionModule(Vexo::gameModule());
 
   int failure = kExitStartupFailed;
-  std::unique_ptr<Host> host = MakeHost(cl, &failure);
+  std::unique_ptr<Host> host = MakeHost(cl, std::move(watcher), &failure);
   if (!host) return failure;
   HostInPlace hostInPlace(host.get());
   std::string folder = ResolveSaveFolder(cl.saveDir, *host);

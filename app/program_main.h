@@ -5,7 +5,14 @@
 // MIDlet program. The game's main and the test programs share it, so a test
 // program runs exactly as the game does.
 
+#include <cstdint>
+#include <functional>
+
 #include "classlib/javax_microedition_midlet/midlet_application.h"
 
+// Looks at a headless run after each presented frame, with its number: how
+// a benchmark measures the real program. The game passes none.
+using FrameWatcher = std::function<void(int32_t frame)>;
+
 // The process exit code. The caller records the stack top first.
-int RunProgram(int argc, char** argv, const MidletProgram& program);
+int RunProgram(int argc, char** argv, const MidletProgram& program, FrameWatcher watcher = {});

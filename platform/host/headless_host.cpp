@@ -56,8 +56,9 @@ void HeadlessHost::Inject(const ScriptEvent& ev) {
 
 void HeadlessHost::FramePresented() {
   auto it = m_options.dumps.find(m_frame);
-  if (it == m_options.dumps.end()) return;
-  if (!WriteSurfacePng(SDL_GetVideoSurface(), it->second) && m_options.dumpFailed) {
+  if (it != m_options.dumps.end() && !WriteSurfacePng(SDL_GetVideoSurface(), it->second) &&
+      m_options.dumpFailed) {
     m_options.dumpFailed();
   }
+  if (m_options.framePresented) m_options.framePresented(m_frame);
 }

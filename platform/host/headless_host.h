@@ -17,6 +17,9 @@ struct HeadlessOptions {
   // Called when a frame dump cannot be written (after its log line): the
   // test that asked for it has no picture, so the run should end in failure.
   std::function<void()> dumpFailed;
+  // Called after each frame is presented and dumped, with its number: how a
+  // benchmark looks at the running program. The game itself sets none.
+  std::function<void(int32_t frame)> framePresented;
 };
 
 class HeadlessHost : public LinuxHost {

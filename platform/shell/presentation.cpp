@@ -47,7 +47,45 @@ void BlendPixel(const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint
   }
 }
 
+bool HasMasks(const SDL_PixelFormat* f, int32_t bits, uint32_t r, uint32_t g, uint32_t b) {
+  return f->BitsPerPixel == bits && f->Rmask == r && f->Gmask == g && f->Bmask == b && f->Amask == 0;
+}
+
+// SDL 1.2 has no fast path for a 32-bit destination without alpha: its
+// per-pixel conversion cost most of a frame's CPU time.
+bool ConvertsDirectly(const SDL_Surface* game, const SDL_Surface* rgb888) {
+  return HasMasks(game->format, 16, 0xF800, 0x07E0, 0x001F) &&
+         HasMasks(rgb888->format, 32, 0xFF0000, 0x00FF00, 0x0000FF) &&
+         (game->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0;
+}
+
 }  // namespace
+
+void ConvertGamePicture(SDL_Surface* game, SDL_Surface* rgb888) {
+  if (!game || !rgb888) return;
+  if (!ConvertsDirectly(game, rgb888)) {
+    SDL_Rect from{0, 0, static_cast<Uint16>(game->w), static_cast<Uint16>(game->h)}, to = from;
+    SDL_BlitSurface(game, &from, rgb888, &to);
+    return;
+  }
+  if (SDL_LockSurface(game) != 0) return;
+  if (SDL_LockSurface(rgb888) != 0) {
+    SDL_UnlockSurface(game);
+    return;
+  }
+  const int32_t w = std::min(game->w, rgb888->w);
+  const int32_t h = std::min(game->h, rgb888->h);
+  for (int32_t y = 0; y < h; ++y) {
+    const uint16_t* in = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(game->pixels) + y * game->pitch);
+    uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rgb888->pixels) + y * rgb888->pitch);
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t p = in[x];
+      out[x] = ((p & 0xF800u) << 8) | ((p & 0x07E0u) << 5) | ((p & 0x001Fu) << 3);
+    }
+  }
+  SDL_UnlockSurface(rgb888);
+  SDL_UnlockSurface(game);
+}
 
 SDL_Surface* CreateFormatSurface(int32_t code, int32_t width, int32_t height, int32_t bitsPerPixel) {
   if (width < 0 || height < 0) return nullptr;
@@ -124,14 +162,12 @@ bool Presentation::Compose(const ShellScreen& s) {
     SDL_BlitSurface(s.m_blankSurface, &from, compose, &to);
     m_clearComposePending = false;
   }
-  SDL_Rect from = source, to = source;
-  SDL_BlitSurface(game, &from, rgb888, &to);  // 565 to 32 bits
+  ConvertGamePicture(game, rgb888);
   const SDL_Rect dest{static_cast<Sint16>(s.m_originX), static_cast<Sint16>(s.m_originY),
                       static_cast<Uint16>(kScreenWidth),
                       static_cast<Uint16>(kScreenHeight)};
   if (dest.w == source.w && dest.h == source.h) {
-    from = source;
-    to = dest;
+    SDL_Rect from = source, to = dest;
     SDL_BlitSurface(rgb888, &from, compose, &to);
   } else {
     ScaleBlit(rgb888, source, compose, dest, m_smoothScaling);

@@ -28,6 +28,12 @@ SDL_Surface* CreateFormatSurface(int32_t code, int32_t width, int32_t height, in
 // surfaces are cut to them.
 void ScaleBlit(SDL_Surface* src, const SDL_Rect& srcRect, SDL_Surface* dst, const SDL_Rect& dstRect, bool smooth);
 
+// The game picture onto the 32-bit surface, 565 widened as SDL's blit widens
+// it (each channel shifted up, the low bits and the fourth byte 0). A 565
+// surface onto an 888 one, neither keyed nor blended, is converted here a
+// word at a time; any other pair goes through SDL_BlitSurface.
+void ConvertGamePicture(SDL_Surface* game, SDL_Surface* rgb888);
+
 // Whether the game's window is the one in front. The handheld compared the
 // system's foreground window with its own; a Linux desktop has no such
 // single window, and a focus test would fire before a window manager has

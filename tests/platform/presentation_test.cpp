@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,42 @@ TEST(ScaleBlit, RectanglesAreCutToTheirSurfaces) {
   EXPECT_EQ(Pixels(dst, 0, 0, 1, 1)[0], 0u);
   SDL_FreeSurface(src);
   SDL_FreeSurface(dst);
+}
+
+// The game picture's conversion gives what SDL's blit gives, for every 565
+// value and for surface pairs it leaves to SDL.
+TEST(ConvertGamePicture, WidensEvery565ValueAsSdlDoes) {
+  struct Case {
+    const char* what;
+    int32_t toCode, toBits;
+    bool keyed;
+  };
+  const Case cases[] = {
+      {"565 onto 888", 888, 32, false},
+      {"onto 565: SDL's own", 565, 16, false},
+      {"a colour-keyed picture: SDL's own", 888, 32, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDL_Surface* game = CreateFormatSurface(565, 320, 320, 16);
+    for (int32_t y = 0; y < 320; ++y) {
+      for (int32_t x = 0; x < 320; ++x) {
+        static_cast<uint16_t*>(game->pixels)[y * game->pitch / 2 + x] = static_cast<uint16_t>(y * 320 + x);
+      }
+    }
+    if (c.keyed) SDL_SetColorKey(game, SDL_SRCCOLORKEY, 0x1234);
+    SDL_Surface* ours = CreateFormatSurface(c.toCode, 320, 320, c.toBits);
+    SDL_Surface* sdl = CreateFormatSurface(c.toCode, 320, 320, c.toBits);
+    SDL_FillRect(ours, nullptr, 0x5A5A5A);
+    SDL_FillRect(sdl, nullptr, 0x5A5A5A);
+    ConvertGamePicture(game, ours);
+    SDL_BlitSurface(game, nullptr, sdl, nullptr);
+    ASSERT_EQ(ours->pitch, sdl->pitch);
+    EXPECT_EQ(std::memcmp(ours->pixels, sdl->pixels, static_cast<size_t>(ours->pitch) * 320), 0);
+    SDL_FreeSurface(game);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(sdl);
+  }
 }
 
 // Paints one known pixel per frame and can be paused.
