@@ -17,6 +17,8 @@ struct HeadlessOptions {
   // Called when a frame dump cannot be written (after its log line): the
   // test that asked for it has no picture, so the run should end in failure.
   std::function<void()> dumpFailed;
+  // The script's test-damage lines: the program hurts its player.
+  std::function<void(int32_t)> testDamage;
 };
 
 class HeadlessHost : public LinuxHost {
