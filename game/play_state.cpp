@@ -118,7 +118,7 @@ MayThrow<void> RestartStep(Frame& f) {
       }
       break;
     case 10:
-      cGame::startLoading(cGame::kLoadReload);
+      RT_CALL(S_load, cGame::loadLevel(), kThrown);
       g->screenEffect = 5;
       g->screenEffectStep = g->screenEffectLength = 12;
       g->transitionStep = 11;
@@ -128,7 +128,6 @@ MayThrow<void> RestartStep(Frame& f) {
       break;
     default: g->transitionStep += 1; break;
   }
-  (void)S_load;
   return {};
 }
 
