@@ -104,6 +104,8 @@ class SpriteDoc:
             for p in pieces:
                 if p[0] == "nest":
                     out.append("nest  %s %d %d" % p[1:])
+                elif p[0] == "hit":
+                    out.append("hit %d %d %d %d" % p[1:])
                 else:
                     module, x, y = p[:3]
                     assert -128 <= x <= 127 and -128 <= y <= 127, (name, p)
@@ -221,6 +223,17 @@ PISTOL = ["############.", "#oooooooooo#.", "#oooooooooo#.", "#####o##o###.", ".
 RIFLE = ["...........................", "######################.....", "#oooooooooooooooooooooo####",
          "#oooooooooooooooooooooooooo#", "####ooo######o#######oo####", "...#ooo#....#o#.....#oo#...",
          "...#####....###......####.."]
+SNIPER = ["......#####.....................", ".....#ooooo#....................",
+          "##########################......", "#oooooooooooooooooooooooooo#####",
+          "####oooo#######o##############..", "...#oooo#....#oo#...............", "...######....####..............."]
+SHOTGUN = ["........................", "######################..", "#ooooooooooooooooooooo##",
+           "#####ooo###oooooo######.", "....#ooo#..######......", "....#####..............."]
+CARTRIDGE = [".###.", "#OOO#", "#ooo#", "#ooo#", "#ooo#", "#ooo#", "#ooo#", "#BBB#", "#####"]
+SHELL = ["######", "#oooo#", "#OOOO#", "#oooo#", "#oooo#", "#oooo#", "#BBBB#", "#BBBB#", "######"]
+GRENADE_ICON = ["...##...", "..#oo#..", ".######.", "#oOoooo#", "#oOoooo#", "#oooooo#", "#oooooo#", ".######."]
+BULLETS = ["............", ".#.#.#.#.#..", "#O#O#O#O#O#.", "#o#o#o#o#o#.", "#o#o#o#o#o#.", "###########."]
+MARKER = ["....#######....", "..##ooooooo##..", ".#oo.......oo#.", "#o...........o#", ".#oo.......oo#.",
+          "..##ooooooo##..", "....#######...."]
 CROSS = ["#.....#", ".#...#.", "..#.#..", "...#...", "..#.#..", ".#...#.", "#.....#"]
 SIGHT = ["....#....", "....#....", ".........", "##.....##", ".........", "....#....", "....#...."]
 
@@ -278,6 +291,30 @@ def make_interface():
     doc.modules[blank] = True
     doc.module_lines.append("module %-14s empty 1 1" % blank)
     big_tick = add_pattern(doc, "bigTick", [r.replace(".", " ") for r in TICK], {"#": "green4"})
+    metal = {"#": "ink", "o": "grey3"}
+    sniper = add_pattern(doc, "sniper", SNIPER, metal)
+    shotgun = add_pattern(doc, "shotgun", SHOTGUN, {"#": "ink", "o": "brown3"})
+    cartridge = add_pattern(doc, "cartridge", CARTRIDGE, {"#": "ink", "o": "gold2", "O": "gold3", "B": "gold0"})
+    cartridge_out = add_pattern(doc, "cartridgeOut", CARTRIDGE, {"#": "grey1"})
+    shell = add_pattern(doc, "shell", SHELL, {"#": "ink", "o": "red2", "O": "red3", "B": "gold1"})
+    shell_out = add_pattern(doc, "shellOut", SHELL, {"#": "grey1"})
+    grenade_icon = add_pattern(doc, "grenadeIcon", GRENADE_ICON, {"#": "ink", "o": "olive2", "O": "olive3"})
+    bullets = add_pattern(doc, "bullets", BULLETS, {"#": "ink", "o": "gold1", "O": "gold3"})
+    marker = add_pattern(doc, "marker", MARKER, {"#": "ink", "o": "gold2"})
+
+    # The HUD's weapon area, drawn at the bottom left corner (0, 320) into
+    # the 33 rows under the play view: a panel, the weapon's picture, its
+    # loaded rounds at the top; the grenade count at (79 or 58, 308) and the
+    # three digits of the rounds carried at (46, 308) follow as digits.
+    def hud_panel():
+        return [(doc.fill("ink", 100, 33), 0, -33), (doc.fill("gold1", 98, 31), 1, -32),
+                (doc.fill("blue0", 96, 29), 2, -31), (doc.fill("blue1", 94, 16), 3, -30)]
+
+    def hud_counts(grenade_x, totals):
+        pieces = [(grenade_icon, grenade_x - 10, -12)]
+        if totals:
+            pieces.append((bullets, 33, -11))
+        return pieces
 
     def spare(n):
         # One comment for a run of spares.
@@ -287,12 +324,25 @@ def make_interface():
     # 0-9: the HUD's currency digits, drawn from their top left.
     for d in range(10):
         doc.frame("digit%d" % d, [(digits[d], 0, 0)], "digit %d of the HUD's coin count, from its top left" % d if d == 0 else None)
-    spare(10)
+    doc.frame("takedownMark", [(diamond, -4, -3)], "the mark over a soldier within reach of a takedown")
     spare(11)
     doc.frame("softRightIcon", [(back, -14, -12)], "the right soft key's icon, drawn at the bottom right corner")
     doc.frame("softLeftIcon", [(tick, 3, -12)], "the left soft key's icon, drawn at the bottom left corner")
-    for n in range(14, 25):
-        doc.frame("hudWeapon%d" % n, [], "a piece of the HUD's weapon bar; drawn with the play screen" if n == 14 else None)
+    # 14-22: the scoped rifle with 8 down to 0 rounds loaded (frame 22 - loaded).
+    for n in range(14, 23):
+        loaded = 22 - n
+        pips = [(cartridge if k < loaded else cartridge_out, 4 + 6 * k, -30) for k in range(8)]
+        doc.frame("hudScoped%d" % loaded, hud_panel() + pips + [(sniper, 60, -27)] + hud_counts(58, False),
+                  "14-22: the HUD with the scoped rifle, 8 down to 0 rounds loaded; the grenade count at x 58"
+                  if n == 14 else None)
+    # 23, 24: the rifle's bar: the empty gauge, and the full gauge the HUD cuts
+    # to the rounds loaded (4, 290, loaded x 59 / 30 + 2, 9).
+    doc.frame("hudRifle", hud_panel() + [(doc.fill("ink", 63, 11), 3, -31), (doc.fill("grey0", 61, 9), 4, -30),
+                                          (rifle, 68, -28)] + hud_counts(79, True),
+              "23: the HUD with the rifle or a mounted gun: the empty gauge; grenades at x 79, rounds at x 46")
+    doc.frame("hudRifleGauge", [(doc.fill("gold1", 61, 9), 4, -30), (doc.fill("gold3", 61, 2), 4, -30),
+                                (doc.fill("gold0", 61, 1), 4, -22)],
+              "24: the gauge full, drawn over frame 23 and cut to the rounds loaded")
     spare(25)
     spare(26)
     # 27: the dialogue box at (screen width / 2 + 40, screen height + slide):
@@ -327,8 +377,14 @@ def make_interface():
     doc.frame("scrollHighlight", [(doc.fill("ink", 142, 15), -121, -8), (doc.fill("blue2", 140, 13), -120, -7),
                                   (doc.fill("gold2", 140, 1), -120, -7)],
               "the pause list's selected row, behind the text centred at x 110")
+    # 33-38: the shotgun with 5 down to 0 shells loaded (frame 38 - loaded);
+    # 37 also shows the one round of a scripted scope shot.
     for n in range(33, 39):
-        doc.frame("hudAmmo%d" % n, [], "a piece of the HUD's ammunition bar; drawn with the play screen" if n == 33 else None)
+        loaded = 38 - n
+        pips = [(shell if k < loaded else shell_out, 4 + 8 * k, -30) for k in range(5)]
+        doc.frame("hudShotgun%d" % loaded, hud_panel() + pips + [(shotgun, 68, -27)] + hud_counts(79, True),
+                  "33-38: the HUD with the shotgun, 5 down to 0 shells loaded; grenades at x 79, rounds at x 46"
+                  if n == 33 else None)
     for n in range(39, 55):
         spare(n)
     doc.frame("throwDot", [(dot, -1, -1)], "a dot of the throw preview")
@@ -387,7 +443,7 @@ def make_interface():
     spare(107)
     doc.frame("riflesLocked", box(doc, 38, 32, 82, 34, fill="grey0", edge=["ink"]) + [(lock, 76, 45)],
               "covers the long rifle's row of the pause panel while it is locked")
-    doc.frame("hudExtra", [], "a piece of the HUD; drawn with the play screen")
+    doc.frame("actionMarker", [(marker, -7, -3)], "the mark on the ground under a thing the player can use")
     # 110: the popup panel at (160, 158); its height (186) places a
     # question's answers at 191 and 206 and the swinging pieces at 168 and
     # 234. Drawn at (160, 147) for a choice, it holds the speaker's name at 67
@@ -414,8 +470,17 @@ def make_interface():
             doc.animation("keyEventDone", [("keyTick", 8)], "a key event answered")
         elif n == 30:
             doc.animation("keyEventMissed", [("keyCross", 4), ("blank", 2)], "a key event missed")
+        elif n == 0:
+            doc.animation("aimBlocked", [("sightBlocked", 2), ("blank", 1)],
+                          "0-3: the target indicator: a throw that cannot land (blinking), the throw's target,")
+        elif n == 1:
+            doc.animation("aimClear", [("sightClear", 4)], "a takedown within reach and a target (the world draws the")
+        elif n == 2:
+            doc.animation("takedown", [("takedownMark", 2), ("blank", 1)], "target's pointers itself)")
+        elif n == 3:
+            doc.animation("target", [("sightClear", 4)])
         else:
-            doc.animation("still%d" % n, [("blank", 1)], "the still animations the menus' players start on" if n == 0 else None)
+            doc.animation("still%d" % n, [("blank", 1)], "the still animations the menus' players start on" if n == 4 else None)
 
     s.write(os.path.join(SPRITES, "interface.png"))
     lines = [
@@ -604,27 +669,40 @@ def make_pickups():
                         sh.put(x0 + x, y0 + y, "gold0" if edge else "gold3" if x < 4 else "gold2")
             outline(sh, x0 - 1, y0 - 1, 10, 10)
         spins.append(doc.image("coin%d" % k, 10, 10, lambda sh, x0, y0, d=draw: d(sh, x0 + 1, y0 + 1)))
+    glint = add_pattern(doc, "glint", [".#.", "#O#", ".#."], {"#": "gold3", "O": "white"})
     icons = {6: (ammo, -6, -3), 9: (grenade, -4, -4), 11: (bandage, -5, -3), 12: (spins[0], -5, -5)}
     names = {6: "ammunition", 9: "grenade", 11: "bandage", 12: "coin"}
+    # The world's pickups touch the player by this rectangle round their centre.
+    hit = ("hit", -6, -5, 12, 10)
     for n in range(13):
         if n in icons:
-            doc.frame(names[n], [icons[n]], "the help page's %s icon, drawn on its centre" % names[n])
+            doc.frame(names[n], [icons[n], hit], "the help page's %s icon, drawn on its centre" % names[n])
         else:
-            doc.frame("unused%d" % n, [], "a supply the world draws")
+            doc.frame("unused%d" % n, [], "not drawn" if n in (0, 7, 10) else None)
     for k in range(1, 4):
-        doc.frame("coinTurn%d" % k, [(spins[k], -5, -5)])
+        doc.frame("coinTurn%d" % k, [(spins[k], -5, -5), hit])
+    for n in (6, 9, 11):
+        doc.frame(names[n] + "Glint", [icons[n], (glint, icons[n][1] + 1, icons[n][2] - 2), hit],
+                  "16-18: a pickup catching the light" if n == 6 else None)
+    world = {0: ("ammunitionBox", [("ammunition", 6), ("ammunitionGlint", 1)], "0-3: the pickups lying in the world: ammunition,"),
+             1: ("grenades", [("grenade", 6), ("grenadeGlint", 1)], "grenades, a bandage and a coin"),
+             2: ("bandages", [("bandage", 6), ("bandageGlint", 1)], None),
+             3: ("coinTurning", [("coin", 4), ("coinTurn1", 1), ("coinTurn2", 1), ("coinTurn3", 1)], None)}
     for n in range(18):
-        if n == 17:
+        if n in world:
+            doc.animation(world[n][0], world[n][1], world[n][2])
+        elif n == 17:
             doc.animation("coinSpin", [("coin", 2), ("coinTurn1", 1), ("coinTurn2", 1), ("coinTurn3", 1)],
                           "17: the coin of the field report's reward, turning")
         else:
-            doc.animation("rest%d" % n, [("coin", 1)], "the supplies' own animations come with the world" if n == 0 else None)
+            doc.animation("rest%d" % n, [("coin", 1)], "4-16: no pickup of the levels plays these" if n == 4 else None)
     s.write(os.path.join(SPRITES, "pickups.png"))
     lines = [
         HEADER,
         "# The supplies (level sprite pack entry 2): the icons the help page shows",
-        "# (frames 6, 9, 11, 12) and the coin the field report turns (animation",
-        "# 17); the menus' load keeps this sprite.",
+        "# (frames 6, 9, 11, 12), the coin the field report turns (animation",
+        "# 17) and the pickups of the levels (animations 0 to 3); the menus' load",
+        "# keeps this sprite.",
         "sheet   sprites/pickups.png",
         "master  palette.txt",
         "pixels  auto",

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the game's first art and writes it into content/: the master palette
 (content/palette.txt), and for each sprite a PNG sheet and its description
-(content/sprites/*.png, *.sprite): the text font, the ground tile set and the
-soldier (the menus' art is drawn by make_menu_art.py). Deterministic (fixed
+(content/sprites/*.png, *.sprite): the text font and the ground tile set (the menus'
+art is drawn by make_menu_art.py, the play screen's by make_level_art.py). Deterministic (fixed
 seeds, no clock); run it from the project folder after changing it and commit
 what it writes:
 
@@ -302,94 +302,9 @@ def make_tiles():
     write_text(os.path.join(SPRITES, "tiles.sprite"), lines)
 
 
-# ---------------------------------------------------------------- soldier
-
-def draw_soldier(s, ox, oy, facing, step):
-    """A soldier in a 24 x 32 cell, feet at the bottom centre. facing: down,
-    up or side (looking left); step 0 stands, 1-4 walk."""
-    swing = [0, 2, 0, -2, 0][step]
-    bob = [0, 1, 0, 1, 0][step]
-    cx = ox + 12
-    top = oy + 3 + bob
-    # Legs and boots.
-    for side, lift in ((-1, swing), (1, -swing)):
-        lx = cx + side * 3 - (1 if side < 0 else 0)
-        if facing == "side":
-            lx = cx - 1 + (lift if side < 0 else -lift) // 1
-        leg_len = 8 - max(0, lift if facing != "side" else 0) // 2
-        s.rect(lx - 1, top + 18, 3, leg_len, "olive1")
-        s.rect(lx - 1, top + 18 + leg_len, 3 + (1 if facing == "side" else 0), 2, "brown0")
-    # Body, belt and pack.
-    s.rect(cx - 5, top + 9, 10, 10, "olive2")
-    s.rect(cx - 5, top + 9, 2, 10, "olive1")
-    s.rect(cx - 5, top + 16, 10, 1, "brown1")
-    if facing == "up":
-        s.rect(cx - 4, top + 10, 8, 6, "olive0")
-    # Arms and the rifle.
-    if facing == "side":
-        s.rect(cx - 9, top + 12, 8, 2, "grey0")
-        s.rect(cx - 4, top + 11, 3, 4, "skin1")
-        s.rect(cx + 1 - swing // 2, top + 10, 2, 6, "olive1")
-    else:
-        s.rect(cx - 7, top + 10 - swing // 2, 2, 7, "olive1")
-        s.rect(cx + 5, top + 10 + swing // 2, 2, 7, "olive1")
-        s.rect(cx - 7, top + 17 - swing // 2, 2, 1, "skin1")
-        s.rect(cx + 5, top + 17 + swing // 2, 2, 1, "skin1")
-        if facing == "down":
-            s.rect(cx + 2, top + 8, 2, 9, "grey0")
-    # Head and helmet.
-    s.rect(cx - 3, top + 3, 6, 6, "skin2")
-    s.rect(cx - 3, top + 7, 6, 2, "skin1")
-    s.rect(cx - 4, top + 1, 8, 4, "olive3")
-    s.rect(cx - 4, top + 4, 8, 1, "olive1")
-    if facing == "down":
-        s.put(cx - 2, top + 6, "ink")
-        s.put(cx + 1, top + 6, "ink")
-    elif facing == "up":
-        s.rect(cx - 3, top + 3, 6, 5, "olive2")
-    else:
-        s.put(cx - 3, top + 6, "ink")
-        s.rect(cx - 5, top + 4, 2, 1, "olive1")
-    outline(s, ox, oy, 24, 32)
-
-
-def make_soldier():
-    facings = ["down", "up", "side"]
-    s = Sheet(24 * 5, 32 * 3)
-    for row, facing in enumerate(facings):
-        for step in range(5):
-            draw_soldier(s, step * 24, row * 32, facing, step)
-    s.write(os.path.join(SPRITES, "soldier.png"))
-    lines = [
-        HEADER,
-        "# The soldier: 24 x 32 cells, rows facing down, up and left, columns standing",
-        "# then four walking steps. Frames stand on the feet (the cell's bottom",
-        "# centre at 0, 0); facing right is facing left mirrored. Palette enemy",
-        "# turns the uniform grey.",
-        "sheet   sprites/soldier.png",
-        "master  palette.txt",
-        "pixels  auto",
-        "format  0x6505",
-        "palette enemy  olive0=grey0 olive1=grey1 olive2=grey2 olive3=grey3",
-    ]
-    for row, facing in enumerate(facings):
-        for step in range(5):
-            lines.append("module %s%d image %3d %2d 24 32" % (facing, step, step * 24, row * 32))
-    for facing in facings:
-        for step in range(5):
-            lines += ["frame %s%d" % (facing, step), "piece %s%d -12 -31" % (facing, step)]
-    for facing, name in (("down", "Down"), ("up", "Up"), ("side", "Left")):
-        lines += ["animation stand%s" % name, "step %s0 8" % facing]
-        lines += ["animation walk%s" % name] + ["step %s%d 1" % (facing, k) for k in range(1, 5)]
-    lines += ["animation standRight", "step side0 8 0 0 x", "animation walkRight"]
-    lines += ["step side%d 1 0 0 x" % k for k in range(1, 5)]
-    write_text(os.path.join(SPRITES, "soldier.sprite"), lines)
-
-
 if __name__ == "__main__":
     os.makedirs(SPRITES, exist_ok=True)
     make_palette()
     for font in FONTS:
         make_font(*font)
     make_tiles()
-    make_soldier()
