@@ -1,8 +1,9 @@
 // The play screen of level 0 as a player sees it: the menus' assets and the
 // level loaded by the staged loader, the play state entered and run frame
-// by frame on a 320 x 320 screen. Goldens of the first frame, the camera
-// following its target, a shaking frame, the player hurt (its health bar)
-// and the money counter of the heads-up display.
+// by frame on a 320 x 320 screen. Goldens of the first frame (the camera
+// still at the map's corner, on its way to the player), the camera come to
+// rest on the player, a shaking frame, the player hurt (its health bar) and
+// the money counter of the heads-up display.
 //
 // A level starts black until its opening script lifts the black; the tests
 // lift it as that script does (the screen effect cleared).
@@ -109,7 +110,7 @@ class PlayScreenTest : public GameTest {
   cGame* canvas = nullptr;
 };
 
-TEST_F(PlayScreenTest, TheFirstFrameShowsTheMapThePlayerAndTheHud) {
+TEST_F(PlayScreenTest, TheFirstFrameShowsTheLevelAndTheHud) {
   Frames(1);
   ExpectGolden("play_first_frame");
   ASSERT_NE(G().player, nullptr);
