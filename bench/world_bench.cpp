@@ -3,7 +3,8 @@
 // through the first load and the menus' load, level 0 loaded by the staged
 // loader, then one game frame of the play state per iteration (the in-game
 // update with the world tick, then the in-game paint with the heads-up
-// display) on a 320 x 320 screen. Goal: under 0.2 ms of CPU per frame.
+// display) on a 320 x 320 screen, the camera following the player. Goal:
+// under 0.2 ms of CPU per frame.
 // The counters give the world's size and the process's peak resident memory.
 
 #include <benchmark/benchmark.h>
@@ -93,6 +94,9 @@ class PlayRun {
     while (g->gameState != cGame::kStatePlay) {
       if (++frames > kFramesToPlayMax || !Frame()) return Stuck("play", frames);
     }
+    // The black a level starts with, lifted as its opening script lifts it,
+    // so that the frames measured are frames a player sees.
+    g->screenEffect = 0;
     return Frame();
   }
 
