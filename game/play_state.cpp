@@ -359,6 +359,9 @@ void cGame::paintInGame(cGame*) {
   if (g->screenEffect == 1 || g->screenEffect == 5 || g->screenEffect == 6) {
     gr->setColor(0);
     gr->fillRect(0, 0, f.c->screenWidth, f.c->screenHeight);
+    // The black covered the HUD, which draws only what changed: once the
+    // black ends it is drawn again in full.
+    g->hudDirty = -1;
     if (g->screenEffect != 1) {
       g->screenEffect = -1;
       g->screenEffectStep = 0;
