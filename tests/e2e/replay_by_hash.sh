@@ -19,18 +19,19 @@ play() {
 compare() { python3 "$(dirname "$0")/world_hashes.py" "$work/$1.log" "$work/$2.log" 300 || fail "$1 against $2"; }
 mkdir -p "$work/save-first" "$work/save-again" "$work/save-release"
 play "$game" first
-play "$game" again
-compare first again
-# RELEASE_GAME: the release build's binary beside this one (the build sets
-# it); a build of another configuration is held to it frame by frame.
+# RELEASE_GAME: the release build's binary (the build sets it). The release
+# build is held to itself, run after run; a build of another configuration
+# to the release build, frame by frame.
 release=${RELEASE_GAME:-}
-if [ -n "$release" ] && [ "$(realpath "$release" 2>/dev/null)" != "$(realpath "$game")" ]; then
-  if [ ! -x "$release" ]; then
-    # Skipped, not passed: the comparison this build exists for did not run.
-    echo "replay by hash: no release binary at $release to compare with (build the release configuration first)"
-    exit 77
-  fi
+if [ -z "$release" ] || [ "$(realpath "$release" 2>/dev/null)" = "$(realpath "$game")" ]; then
+  play "$game" again
+  compare first again
+elif [ -x "$release" ]; then
   play "$release" release
   compare first release
+else
+  # Skipped, not passed: the comparison this build exists for did not run.
+  echo "replay by hash: no release binary at $release to compare with (build the release configuration first)"
+  exit 77
 fi
 echo "replay by hash: ok"
