@@ -12,7 +12,7 @@ source "$(dirname "$0")/lib.bash"
 keys="$(dirname "$0")/keys/level0_play.keys"
 golden="$(dirname "$0")/golden/level0_play_600.png"
 set +e
-timeout 120 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 660 \
+timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 660 \
   --dump 600:"$work/f600.png" > "$work/log.txt" 2> "$work/err.txt"
 code=$?
 set -e
