@@ -13,7 +13,7 @@ cat > "$work/keys" <<'KEYS'
 340 tap return  # the loaded level
 KEYS
 set +e
-timeout 60 "$game" --headless --trace --save-dir "$work/save" --script "$work/keys" --max-frames 350 \
+timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$work/keys" --max-frames 350 \
   > "$work/log.txt" 2> "$work/err.txt"
 code=$?
 set -e

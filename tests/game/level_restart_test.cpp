@@ -9,6 +9,8 @@ namespace {
 
 class LevelRestartTest : public GameTest {
  protected:
+  // A level's sprites, with room to move under the collector stress.
+  int32_t HeapBytes() const override { return 4 << 20; }
   void SetUp() override {
     GameTest::SetUp();
     // As the program hands it over at start-up.

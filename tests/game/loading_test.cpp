@@ -146,6 +146,8 @@ const WorldLink kWorld = {
 // replayed mission's fixed ammunition, or with the saved game's.
 class LevelStartTest : public GameTest {
  protected:
+  // A level's sprites, with room to move under the collector stress.
+  int32_t HeapBytes() const override { return 4 << 20; }
   void SetUp() override {
     GameTest::SetUp();
     g_world = &calls;
