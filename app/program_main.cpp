@@ -34,6 +34,19 @@ void EndOnDumpFailure() {
   std::exit(kExitDumpFailed);
 }
 
+// The headless script's test hook: the player hurt through the world's
+// damage routine, as a hazard would hurt it.
+void DamagePlayerForTest(int32_t amount) {
+  cGame_Statics* g = BoundStatics<cGame_Statics>::Peek();
+  Entity* player = g ? g->player : nullptr;
+  if (!player) {
+    LogMessage("test-damage %d: no player", amount);
+    return;
+  }
+  Entity::applyDamage(player, amount);
+  LogMessage("test-damage %d: health %d", amount, player->health);
+}
+
 // The desktop's host, or the headless driver.
 std::unique_ptr<Host> MakeHost(const CommandLine& cl, FrameWatcher watcher, int* failure) {
   if (!cl.headless) return std::make_unique<LinuxHost>();
@@ -42,6 +55,7 @@ std::unique_ptr<Host> MakeHost(const CommandLine& cl, FrameWatcher watcher, int*
   options.framePresented = std::move(watcher);
   for (const auto& dump : cl.dumps) options.dumps[dump.first] = dump.second;
   options.dumpFailed = EndOnDumpFailure;
+  options.testDamage = DamagePlayerForTest;
   std::string error;
   if (!cl.scriptPath.empty() && !LoadKeyScript(cl.scriptPath, &options.script, &error)) {
     std::fprintf(stderr, "thornveil: %s\n", error.c_str());

@@ -267,6 +267,9 @@ class cGame : public CvLib, public IDefines, public IMenus {
 
   // The steps of a level's load that bring in its world.
   static MayThrow<void> loadLevelWorldStep(int32_t step);
+  // The level's entities built again inside play (tiles, sprites and
+  // cinematics stay), back to the checkpoint when a restart is pending.
+  static MayThrow<void> loadLevel();
 
   // ----------------------------------------------------------- play state
   static MayThrow<void> handlePlayState(cGame* canvas, int32_t message);

@@ -2,12 +2,15 @@
 // tables, the tile map and its attributes from the level pack, the spawn
 // records, the character and level sprites the entities asked for, and the
 // set-up of every entity once its sprites are there.
+#include "classlib/java_lang/system.h"
 #include "classlib/support/string_constant_lookup.h"
 #include "framework/asprite.h"
 #include "framework/cvlib_player.h"
+#include "framework/sound_simple.h"
 #include "game/cgame.h"
 #include "game/level_tables.h"
 #include "runtime/local_roots.h"
+#include "runtime/log.h"
 #include "string_constant_names.h"
 #include "world/entity.h"
 
@@ -158,5 +161,35 @@ MayThrow<void> cGame::loadLevelWorldStep(int32_t step) {
   } else if (step > kFirstSpriteStep && step <= kLastSpriteStep) {
     RT_CALL(S_sprite, LoadLevelSprite(s, step - kFirstSpriteStep), kThrown);
   }
+  return {};
+}
+
+MayThrow<void> cGame::loadLevel() {
+  RT_ENTRY();
+  enum : int32_t { S_pack, S_spawns, S_close, S_music };
+  cGame_Statics* g = GameStatics("cGame::loadLevel");
+  Entity_Statics* s = EntityStatics("cGame::loadLevel");
+  if (!g || !s) return {};
+  if (g->levelIndex < 0 || g->levelIndex >= level_tables::kLevelCount) {
+    LogError("cGame::loadLevel: no level %d", g->levelIndex);
+    return {};
+  }
+  g->cinematicGroupRunning = 0;
+  g->scriptedMoveCount = 0;
+  g->screenEffect = 0;
+  Entity::removeAll();
+  RT_CALL(S_pack, Open(level_tables::kLevels[g->levelIndex].packName), kThrown);
+  RT_CALL(S_spawns, LoadSpawns(g, s), kThrown);
+  RT_CALL(S_close, CvLib::closePack(), kThrown);
+  Entity::setupAll();
+  if (g->checkpointPending) {
+    restoreCheckpoint();
+  } else {
+    // Without a checkpoint the level starts over as its load starts it: the
+    // camera on the player, which the emptied lists took away.
+    g->cameraTarget = g->player;
+  }
+  if (g->soundOn) RT_CALL(S_music, SoundSimple::play(level_tables::kLevels[g->levelIndex].music, true), kThrown);
+  java_lang_SystemClass::gc();
   return {};
 }

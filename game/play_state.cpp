@@ -118,7 +118,7 @@ MayThrow<void> RestartStep(Frame& f) {
       }
       break;
     case 10:
-      cGame::startLoading(cGame::kLoadReload);
+      RT_CALL(S_load, cGame::loadLevel(), kThrown);
       g->screenEffect = 5;
       g->screenEffectStep = g->screenEffectLength = 12;
       g->transitionStep = 11;
@@ -128,7 +128,6 @@ MayThrow<void> RestartStep(Frame& f) {
       break;
     default: g->transitionStep += 1; break;
   }
-  (void)S_load;
   return {};
 }
 
@@ -360,6 +359,9 @@ void cGame::paintInGame(cGame*) {
   if (g->screenEffect == 1 || g->screenEffect == 5 || g->screenEffect == 6) {
     gr->setColor(0);
     gr->fillRect(0, 0, f.c->screenWidth, f.c->screenHeight);
+    // The black covered the HUD, which draws only what changed: once the
+    // black ends it is drawn again in full.
+    g->hudDirty = -1;
     if (g->screenEffect != 1) {
       g->screenEffect = -1;
       g->screenEffectStep = 0;

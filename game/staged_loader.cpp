@@ -160,6 +160,9 @@ MayThrow<void> LevelStep(cGame_Statics* g, int32_t step) {
       RT_CALL(S_texts, CvLib::loadTextPack(static_cast<String*>(roots[0]), kSharedTextTable,
                                            g->levelIndex + kLevelTextTableBase),
               kThrown);
+      // The level starts with the camera on the player, black until its
+      // opening script lifts the black.
+      g->cameraTarget = g->player;
       g->screenEffect = 1;
       g->screenEffectStep = 4;
       g->screenEffectLength = 5;

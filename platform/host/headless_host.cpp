@@ -50,6 +50,9 @@ void HeadlessHost::Inject(const ScriptEvent& ev) {
     case ScriptEvent::Kind::kPhone:
       RaisePhoneStatusChange();
       return;
+    case ScriptEvent::Kind::kTestDamage:
+      if (m_options.testDamage) m_options.testDamage(ev.amount);
+      return;
   }
   SDL_PushEvent(&event);
 }

@@ -20,6 +20,8 @@ struct HeadlessOptions {
   // Called after each frame is presented and dumped, with its number: how a
   // benchmark looks at the running program. The game itself sets none.
   std::function<void(int32_t frame)> framePresented;
+  // The script's test-damage lines: the program hurts its player.
+  std::function<void(int32_t)> testDamage;
 };
 
 class HeadlessHost : public LinuxHost {

@@ -117,6 +117,10 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* events, s
       ev.kind = ScriptEvent::Kind::kFocus;
       ev.gain = arg == "1";
       events->push_back(ev);
+    } else if (action == "test-damage") {
+      if (!ParseInt(arg, &ev.amount)) return fail("test-damage needs hit points");
+      ev.kind = ScriptEvent::Kind::kTestDamage;
+      events->push_back(ev);
     } else if (action == "expose" || action == "quit" || action == "phone") {
       ev.kind = action == "expose" ? ScriptEvent::Kind::kExpose
                 : action == "quit" ? ScriptEvent::Kind::kQuit

@@ -7,11 +7,12 @@
 #include <vector>
 
 struct ScriptEvent {
-  enum class Kind { kPress, kRelease, kFocus, kExpose, kQuit, kPhone };
+  enum class Kind { kPress, kRelease, kFocus, kExpose, kQuit, kPhone, kTestDamage };
   int32_t frame = 0;
   Kind kind = Kind::kPress;
   int32_t sym = 0;   // keys
   int32_t gain = 0;  // focus
+  int32_t amount = 0;  // test-damage
 };
 
 // Key names: letters and digits, "escape", "return", "enter" (keypad), "space",
@@ -19,6 +20,9 @@ struct ScriptEvent {
 // a keysym number. "tap" is a press and a release
 // on the following frame. Lines:  <frame> press|release|tap <key>
 //                                 <frame> focus 0|1 | expose | quit | phone
+//                                 <frame> test-damage <hit points>
+// test-damage is a test hook, not an input: the program hurts the player
+// through its damage routine (a level's hazards may be out of reach).
 // '#' starts a comment. Returns false and sets *error on a bad line.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
 

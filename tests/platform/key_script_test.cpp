@@ -17,10 +17,11 @@ TEST(KeyScript, ParsesEventsInFrameOrder) {
                              "20 focus 0\n"
                              "21 expose\n"
                              "22 phone\n"
+                             "25 test-damage 40\n"
                              "30 quit\n",
                              &events, &error))
       << error;
-  ASSERT_EQ(events.size(), 8u);
+  ASSERT_EQ(events.size(), 9u);
   EXPECT_EQ(events[0].frame, 3);
   EXPECT_EQ(events[0].kind, Kind::kPress);
   EXPECT_EQ(events[0].sym, SDLK_RETURN);
@@ -34,7 +35,9 @@ TEST(KeyScript, ParsesEventsInFrameOrder) {
   EXPECT_EQ(events[4].gain, 0);
   EXPECT_EQ(events[5].kind, Kind::kExpose);
   EXPECT_EQ(events[6].kind, Kind::kPhone);
-  EXPECT_EQ(events[7].kind, Kind::kQuit);
+  EXPECT_EQ(events[7].kind, Kind::kTestDamage);
+  EXPECT_EQ(events[7].amount, 40);
+  EXPECT_EQ(events[8].kind, Kind::kQuit);
 }
 
 TEST(KeyScript, KeyNamesFollowSdl) {
@@ -47,7 +50,8 @@ TEST(KeyScript, KeyNamesFollowSdl) {
 }
 
 TEST(KeyScript, RejectsBadLinesWithTheirNumber) {
-  const char* bad[] = {"x press a\n", "1 press nosuchkey\n", "1 jump\n", "1\n2 focus 2\n"};
+  const char* bad[] = {"x press a\n",  "1 press nosuchkey\n", "1 jump\n",
+                       "1\n2 focus 2\n", "1 test-damage\n",     "1 test-damage -5\n"};
   for (const char* text : bad) {
     std::vector<ScriptEvent> events;
     std::string error;
