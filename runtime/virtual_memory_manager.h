@@ -14,9 +14,8 @@
 // The object heap keeps payload+8 out of the free words because the collector
 // writes the freed-object mark into an object's class index there, and a
 // conservative scan that later meets the dead record must still see the mark.
-// left and right are the free-block index's links (free_block_index.h), in
-// Fragments large enough to have them; the smallest size is indexed beside
-// the arena instead. The last word of a free Fragment repeats its size, so
+// left and right are the free-block index's links (free_block_index.h), used
+// in large Fragments only; smaller ones are indexed beside the arena. The last word of a free Fragment repeats its size, so
 // that a block being freed finds a free left neighbour without a search.
 // The free list is the index's set of free starts, in address order.
 
