@@ -60,21 +60,32 @@ bool AddressOrderedBin::InsertSlowly(uint32_t granule) {
     return true;
   }
   const int32_t at = LowerBound(granule);
-  const bool roomAbove = m_end < m_capacity;
-  const bool roomBelow = m_begin > 0;
-  if (roomAbove && (!roomBelow || m_end - at <= at - m_begin)) {
+  // The shorter side moves by one entry; when its end of the array is full,
+  // the members move to the middle (or the array grows) first, so that a run
+  // of inserts at one end costs one move, not one per insert.
+  const bool up = m_end - at <= at - m_begin;
+  if (up ? m_end == m_capacity : m_begin == 0) return MakeRoom() && InsertSlowly(granule);
+  if (up) {
     Shift(m_slots + at + 1, m_slots + at, m_end - at);
     m_slots[at] = granule;
     ++m_end;
-    return true;
-  }
-  if (roomBelow) {
+  } else {
     Shift(m_slots + m_begin - 1, m_slots + m_begin, at - m_begin);
     m_slots[at - 1] = granule;
     --m_begin;
-    return true;
   }
-  return Grow() && InsertSlowly(granule);
+  return true;
+}
+
+// At most half full: the members move to the middle; else the array grows.
+bool AddressOrderedBin::MakeRoom() {
+  const int32_t count = m_end - m_begin;
+  if (count * 2 > m_capacity) return Grow();
+  const int32_t begin = (m_capacity - count) / 2;
+  Shift(m_slots + begin, m_slots + m_begin, count);
+  m_begin = begin;
+  m_end = begin + count;
+  return true;
 }
 
 // Twice the room, the members in the middle of it.

@@ -55,6 +55,7 @@ class AddressOrderedBin {
   // Where `granule` is or would go among the members.
   int32_t LowerBound(uint32_t granule) const;
   bool InsertSlowly(uint32_t granule);
+  bool MakeRoom();
   bool Grow();
   void Recentre() { m_begin = m_end = m_capacity / 2; }
 
