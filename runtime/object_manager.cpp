@@ -69,7 +69,7 @@ void ObjectManager::BindHeap(VirtualMemoryManager* heap) {
   m_clearFrom = 0;
 }
 
-void ObjectManager::AddObject(void* object) {
+void ObjectManager::AddObjectSlowly(void* object) {
   if (!object) return;
   if (!m_threadKnown) OnMainThread();
   // A block of the bound arena needs no look at the context; anything else
