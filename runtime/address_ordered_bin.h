@@ -29,7 +29,12 @@ class AddressOrderedBin {
   }
   // False when the array could not grow: the member is then not kept.
   bool Insert(uint32_t granule) {
-    if (m_begin != m_end) {
+    if (m_begin == m_end) {
+      if (m_capacity == 0) return InsertSlowly(granule);
+      m_slots[m_end++] = granule;
+      return true;
+    }
+    {
       if (granule > m_slots[m_end - 1] && m_end < m_capacity) {
         m_slots[m_end++] = granule;
         return true;
@@ -48,7 +53,7 @@ class AddressOrderedBin {
   int64_t FirstFrom(uint32_t granule) const;
   // Forgets every member; the array stays for the next ones.
   void Clear() { Recentre(); }
-  // Bytes of the array (the heap's side tables).
+  // Bytes of the array (part of the heap's side tables).
   int64_t CapacityBytes() const { return int64_t{m_capacity} * static_cast<int64_t>(sizeof(uint32_t)); }
 
  private:
