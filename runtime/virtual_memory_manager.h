@@ -100,6 +100,10 @@ class VirtualMemoryManager {
   // builds; tests turn it on elsewhere.
   void SetChoiceCheck(bool on) { m_checkChoice = on; }
 
+  // Bytes the heap keeps beside its arena: the start map and the free-block
+  // index with its bins' arrays.
+  int64_t GetSideTableBytes() const { return m_starts.Bytes() + m_index.SideTableBytes(); }
+
   // The recorded owner of a used buffer-heap block, or null.
   void* GetOwner(const void* payload) const;
 
