@@ -19,6 +19,8 @@ constexpr int32_t kWordBytes = 8;
 constexpr int32_t kLeftLinkOffset = 8;
 constexpr int32_t kObjectHeapRightLinkOffset = 24;
 constexpr int32_t kBufferHeapRightLinkOffset = 16;
+// How many blocks ahead a batch free asks for a header.
+constexpr int32_t kBatchPrefetchDistance = 8;
 
 // Links and owner words may lie in poisoned bytes in the stress build.
 void* LoadPointer(const void* at) { return heap_words::Load(at); }
@@ -345,6 +347,11 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
     return freed;
   }
   for (int32_t i = 0; i < count; ++i) {
+    // The blocks come in the caller's order, not the arena's: their headers
+    // are asked for ahead of their turn.
+    if (i + kBatchPrefetchDistance < count) {
+      __builtin_prefetch(static_cast<const uint8_t*>(payloads[i + kBatchPrefetchDistance]) - m_headerSize, 1);
+    }
     Fragment* f = UsedFragmentOf(payloads[i]);
     if (!f) {
       if (Contains(payloads[i])) LogError("Free: not a used block");
