@@ -333,8 +333,9 @@ __attribute__((always_inline)) inline Fragment* VirtualMemoryManager::ReleaseFra
   return f;
 }
 
-// A single free costs a few index updates; one relinking walk of the arena
-// pays off once the batch is large beside the arena's Fragments.
+// A single free costs a few index updates; one relinking walk over the
+// stretch the batch spans pays off once the batch is large beside the arena's
+// Fragments.
 bool VirtualMemoryManager::BatchPaysOff(int32_t count) const {
   return int64_t{count} * (int64_t{m_freeFragmentCount} + count) > 2 * int64_t{m_fragmentCount};
 }
@@ -346,6 +347,8 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
     for (int32_t i = 0; i < count; ++i) freed += Free(payloads[i]);
     return freed;
   }
+  uint8_t* from = ArenaEnd();
+  uint8_t* to = m_pArena;
   for (int32_t i = 0; i < count; ++i) {
     // The blocks come in the caller's order, not the arena's: their headers
     // are asked for ahead of their turn.
@@ -361,41 +364,60 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
     ClearStart(f);
     f->size = size;
     m_heapUsed -= static_cast<int32_t>(size);
+    if (Bytes(f) < from) from = Bytes(f);
+    if (Bytes(f) + size > to) to = Bytes(f) + size;
     ++freed;
   }
-  if (freed > 0) RelinkFreeFragments();
+  if (freed > 0) RelinkFreeFragments(from, to);
   return freed;
 }
 
-void VirtualMemoryManager::RelinkFreeFragments() {
-  m_index.Clear();
-  int32_t fragments = 0;
-  int32_t freeFragments = 0;
-  for (uint8_t* p = m_pArena; p < ArenaEnd();) {
+// Only the stretch from the lowest freed block to the end of the highest one
+// changes, with the free Fragments that touch it: the rest of the arena keeps
+// its Fragments and their places in the index.
+void VirtualMemoryManager::RelinkFreeFragments(uint8_t* from, uint8_t* to) {
+  if (Fragment* left = FreeLeftNeighbour(At(from))) from = Bytes(left);
+  int32_t fragmentsBefore = 0;
+  int32_t freeBefore = 0;
+  int32_t fragmentsAfter = 0;
+  int32_t freeAfter = 0;
+  // A Fragment that was free already leaves the index with its old size.
+  auto leaveIfIndexed = [&](Fragment* f) {
+    if (m_index.IsFreeStart(f)) {
+      m_index.Remove(f);
+      ++freeBefore;
+    }
+  };
+  for (uint8_t* p = from; p < to;) {
     Fragment* f = At(p);
     int64_t size = Magnitude(f->size);
     if (size == 0 || size > ArenaEnd() - p) {
       LogError("previous");
       break;
     }
+    ++fragmentsBefore;
+    ++fragmentsAfter;
     if (f->size > 0) {
+      leaveIfIndexed(f);
       // Later free neighbours join this one, as single frees would have joined them.
       for (uint8_t* q = p + size; q < ArenaEnd();) {
-        int64_t next = At(q)->size;
-        if (next <= 0 || next > ArenaEnd() - q) break;
-        size += next;
-        q += next;
+        Fragment* next = At(q);
+        const int64_t nextSize = next->size;
+        if (nextSize <= 0 || nextSize > ArenaEnd() - q) break;
+        leaveIfIndexed(next);
+        ++fragmentsBefore;
+        size += nextSize;
+        q += nextSize;
       }
       f->size = size;
       SetFooter(f);
       m_index.Insert(f);
-      ++freeFragments;
+      ++freeAfter;
     }
-    ++fragments;
     p += size;
   }
-  m_fragmentCount = fragments;
-  m_freeFragmentCount = freeFragments;
+  m_fragmentCount += fragmentsAfter - fragmentsBefore;
+  m_freeFragmentCount += freeAfter - freeBefore;
 }
 
 // ---- owners ---------------------------------------------------------------

@@ -164,8 +164,9 @@ class VirtualMemoryManager {
   Fragment* ReleaseFragment(Fragment* f);
   // Whether one relinking walk is cheaper than `count` single frees.
   bool BatchPaysOff(int32_t count) const;
-  // Joins neighbouring free Fragments and indexes them again, in address order.
-  void RelinkFreeFragments();
+  // Joins the free Fragments in [from, to) with their free neighbours and
+  // indexes them again, in address order.
+  void RelinkFreeFragments(uint8_t* from, uint8_t* to);
 
   // A used block may move only when its owner still holds its payload address.
   bool IsMovable(Fragment* f);
