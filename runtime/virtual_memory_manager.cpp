@@ -377,17 +377,19 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
 // its Fragments and their places in the index.
 void VirtualMemoryManager::RelinkFreeFragments(uint8_t* from, uint8_t* to) {
   if (Fragment* left = FreeLeftNeighbour(At(from))) from = Bytes(left);
-  int32_t fragmentsBefore = 0;
+  // The Fragments that were free already leave the index first, with their
+  // old sizes: those starting in the stretch, and the one starting where it
+  // ends (the only one a run can join beyond it, free ones never touch).
   int32_t freeBefore = 0;
+  const int64_t last = GranuleOf(to);
+  for (int64_t g = m_starts.FirstFreeFrom(GranuleOf(from)); g >= 0 && g <= last;
+       g = m_starts.FirstFreeFrom(g + 1)) {
+    m_index.Remove(At(m_pArena + g * kHeapGranule));
+    ++freeBefore;
+  }
+  int32_t fragmentsBefore = 0;
   int32_t fragmentsAfter = 0;
   int32_t freeAfter = 0;
-  // A Fragment that was free already leaves the index with its old size.
-  auto leaveIfIndexed = [&](Fragment* f) {
-    if (m_index.IsFreeStart(f)) {
-      m_index.Remove(f);
-      ++freeBefore;
-    }
-  };
   for (uint8_t* p = from; p < to;) {
     Fragment* f = At(p);
     int64_t size = Magnitude(f->size);
@@ -398,16 +400,13 @@ void VirtualMemoryManager::RelinkFreeFragments(uint8_t* from, uint8_t* to) {
     ++fragmentsBefore;
     ++fragmentsAfter;
     if (f->size > 0) {
-      leaveIfIndexed(f);
       // Later free neighbours join this one, as single frees would have joined them.
       for (uint8_t* q = p + size; q < ArenaEnd();) {
-        Fragment* next = At(q);
-        const int64_t nextSize = next->size;
-        if (nextSize <= 0 || nextSize > ArenaEnd() - q) break;
-        leaveIfIndexed(next);
+        int64_t next = At(q)->size;
+        if (next <= 0 || next > ArenaEnd() - q) break;
         ++fragmentsBefore;
-        size += nextSize;
-        q += nextSize;
+        size += next;
+        q += next;
       }
       f->size = size;
       SetFooter(f);
