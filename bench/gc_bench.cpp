@@ -158,6 +158,9 @@ void BM_BuildGraph_Ours(benchmark::State& state) {
   const int32_t collections = rt.Manager().GetCollectionCount();
   for (auto _ : state) {
     rt.Root() = nullptr;
+    // The last build's nodes left in the slots the recursion reuses would
+    // keep that graph alive through the collections of this one.
+    ScrubStack();
     BuildOursInto(rt.Root());
     if (!rt.Root()) state.SkipWithError("allocation failed");
   }
@@ -169,6 +172,7 @@ void BM_BuildGraph_Boehm(benchmark::State& state) {
   const GC_word collections = GC_get_gc_no();
   for (auto _ : state) {
     g_boehmRoot = nullptr;
+    ScrubStack();  // as for ours
     g_boehmRoot = BuildBoehm(0, nullptr);
   }
   state.SetItemsProcessed(state.iterations() * kNodes);

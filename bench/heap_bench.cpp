@@ -41,18 +41,21 @@ Workload MakeWorkload(int32_t liveSet) {
 struct SystemAllocator {
   void* Malloc(int64_t n) { return std::malloc(static_cast<size_t>(n)); }
   void Free(void* p) { std::free(p); }
+  int64_t SideTableBytes() const { return 0; }
 };
 
 struct ObjectHeapAllocator {
   VirtualMemoryManager heap{kDefaultObjectHeapBytes, false};
   void* Malloc(int64_t n) { return heap.Malloc(n); }
   void Free(void* p) { heap.Free(p); }
+  int64_t SideTableBytes() const { return heap.GetSideTableBytes(); }
 };
 
 struct BufferHeapAllocator {
   VirtualMemoryManager heap{kDefaultBufferHeapBytes, true};
   void* Malloc(int64_t n) { return heap.Malloc(n); }
   void Free(void* p) { heap.Free(p); }
+  int64_t SideTableBytes() const { return heap.GetSideTableBytes(); }
 };
 
 // Free one live block, allocate its replacement: the live set stays the same size.
@@ -70,6 +73,8 @@ void BM_Churn(benchmark::State& state) {
     benchmark::DoNotOptimize(slot);
     if (++step == w.sizes.size()) step = 0;
   }
+  // What the heap keeps beside its arena, its bins' arrays grown by the run.
+  state.counters["side_KiB"] = static_cast<double>(allocator.SideTableBytes()) / 1024;
   for (void* p : live) allocator.Free(p);
   state.SetItemsProcessed(state.iterations());
 }
@@ -93,6 +98,8 @@ void BM_Pair(benchmark::State& state) {
     allocator.Free(p);
     if (++step == w.sizes.size()) step = 0;
   }
+  // What the heap keeps beside its arena, its bins' arrays grown by the run.
+  state.counters["side_KiB"] = static_cast<double>(allocator.SideTableBytes()) / 1024;
   for (void* p : live) allocator.Free(p);
   state.SetItemsProcessed(state.iterations());
 }

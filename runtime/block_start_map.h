@@ -68,6 +68,8 @@ class BlockStartMap {
   int64_t LastUsedUpTo(int64_t granule) const;
   // How many used starts there are (a consistency check's count).
   int64_t CountUsed() const;
+  // Bytes of the map and its summary.
+  int64_t Bytes() const { return m_wordCount * static_cast<int64_t>(sizeof(uint64_t)) + m_freeWords.Bytes(); }
 
  private:
   static constexpr int64_t kGranulesPerWord = 32;

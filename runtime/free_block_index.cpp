@@ -1,8 +1,10 @@
 #include "runtime/free_block_index.h"
 
+#include <cinttypes>
 #include <utility>
 
 #include "runtime/heap_words.h"
+#include "runtime/log.h"
 #include "runtime/virtual_memory_manager.h"
 
 namespace {
@@ -15,10 +17,8 @@ constexpr int32_t kBitsPerWord = 64;
 
 bool FreeBlockIndex::Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t leftOffset,
                           int32_t rightOffset, BlockStartMap* starts) {
-  // The set bins are exactly the sizes without room for both treap links
-  // before the footer.
-  const int32_t firstTreapSize = rightOffset + static_cast<int32_t>(sizeof(void*)) + kGranule;
-  if (leftOffset >= rightOffset || firstTreapSize != minFragment + kSetBins * kGranule) return false;
+  // Only large Fragments carry the treap's links, before their footer.
+  if (leftOffset >= rightOffset || rightOffset + 2 * static_cast<int32_t>(sizeof(void*)) > kExactLimit) return false;
   m_arena = arena;
   m_heapSize = heapSize;
   m_minFragment = minFragment;
@@ -26,22 +26,28 @@ bool FreeBlockIndex::Init(uint8_t* arena, int32_t heapSize, int32_t minFragment,
   m_rightOffset = rightOffset;
   m_starts = starts;
   m_binCount = BinOf(kExactLimit) + 1;
-  const int64_t granules = heapSize / kGranule;
-  for (GranuleSet& set : m_setBins) {
-    if (!set.Init(granules)) return false;
-  }
-  return true;
+  return m_binCount <= kBins;
 }
 
 void FreeBlockIndex::Clear() {
-  for (GranuleSet& set : m_setBins) set.Clear();
   m_starts->ClearFree();
-  for (int32_t& n : m_setBinCounts) n = 0;
-  for (Ordered& bin : m_bins) bin = Ordered{};
+  for (AddressOrderedBin& bin : m_bins) bin.Clear();
   for (uint64_t& word : m_occupied) word = 0;
   m_occupiedWords = 0;
   m_largeSet = Ordered{};
   m_count = 0;
+}
+
+int64_t FreeBlockIndex::SideTableBytes() const {
+  int64_t bytes = sizeof(*this);
+  for (const AddressOrderedBin& bin : m_bins) bytes += bin.CapacityBytes();
+  return bytes;
+}
+
+void FreeBlockIndex::ReportNoRoom(int64_t size) {
+  if (m_noRoomReported) return;
+  m_noRoomReported = true;
+  LogError("free index: no room for a free block of %" PRId64 " bytes", size);
 }
 
 // ---- keys and places --------------------------------------------------------
@@ -66,28 +72,6 @@ int32_t FreeBlockIndex::FirstBinFrom(int32_t bin) const {
 }
 
 // ---- membership ------------------------------------------------------------
-
-void FreeBlockIndex::JoinOtherOrder(Fragment* f) {
-  const int64_t size = f->size;
-  if (size > kExactLimit) {
-    OrderedInsert(m_largeSet, f);
-    return;
-  }
-  const int32_t bin = BinOf(size);
-  m_setBins[bin].Insert(GranuleOf(f));
-  if (m_setBinCounts[bin]++ == 0) MarkBin(bin, true);
-}
-
-void FreeBlockIndex::LeaveOtherOrder(Fragment* f) {
-  const int64_t size = f->size;
-  if (size > kExactLimit) {
-    OrderedRemove(m_largeSet, f);
-    return;
-  }
-  const int32_t bin = BinOf(size);
-  m_setBins[bin].Erase(GranuleOf(f));
-  if (--m_setBinCounts[bin] == 0) MarkBin(bin, false);
-}
 
 void FreeBlockIndex::OrderedInsert(Ordered& set, Fragment* f) {
   if (!set.least) {
@@ -117,9 +101,8 @@ bool FreeBlockIndex::Contains(const Fragment* f) const {
   if (!m_starts->IsFree(GranuleOf(f))) return false;
   const int64_t size = f->size;
   if (size < m_minFragment) return false;
-  if (size <= kExactLimit && IsSetBin(BinOf(size))) return m_setBins[BinOf(size)].Contains(GranuleOf(f));
-  const Ordered& set = OrderOf(size);
-  return f == set.least || TreapContains(set.root, f);
+  if (size <= kExactLimit) return m_bins[BinOf(size)].Contains(Granule32(f));
+  return f == m_largeSet.least || TreapContains(m_largeSet.root, f);
 }
 
 // ---- queries ---------------------------------------------------------------
@@ -151,15 +134,12 @@ Fragment* FreeBlockIndex::LowerBound(const Key& key) const {
 }
 
 Fragment* FreeBlockIndex::LowerBoundInBin(int32_t bin, uintptr_t address) const {
-  if (IsSetBin(bin)) {
-    if (m_setBinCounts[bin] == 0) return nullptr;
-    const uint8_t* from = reinterpret_cast<const uint8_t*>(address);
-    int64_t granule = from <= m_arena ? 0 : (from - m_arena + kGranule - 1) / kGranule;
-    return FragmentAt(m_setBins[bin].FirstFrom(granule));
-  }
-  if (address == 0) return m_bins[bin].least;
-  const int64_t size = m_minFragment + int64_t{bin} * kGranule;
-  return OrderedLowerBound(m_bins[bin], Key{size, address});
+  const AddressOrderedBin& set = m_bins[bin];
+  if (set.Empty()) return nullptr;
+  if (address == 0) return FragmentAt(set.Least());
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(address);
+  const int64_t granule = from <= m_arena ? 0 : (from - m_arena + kGranule - 1) / kGranule;
+  return granule >= m_heapSize / kGranule ? nullptr : FragmentAt(set.FirstFrom(static_cast<uint32_t>(granule)));
 }
 
 // ---- treaps ----------------------------------------------------------------
@@ -190,23 +170,10 @@ struct BySizeThenAddress {
   }
 };
 
-// One bin holds one size: the address alone orders it, read from no node.
-struct ByAddress {
-  bool operator()(const Fragment* a, const Fragment* b) const { return a < b; }
-};
-
 }  // namespace
 
-void FreeBlockIndex::TreapInsert(void* rootSlot, Fragment* f) { TreapInsertBy(rootSlot, f, BySizeThenAddress{}); }
-
-void FreeBlockIndex::TreapRemove(void* rootSlot, Fragment* f) { TreapRemoveBy(rootSlot, f, BySizeThenAddress{}); }
-
-void FreeBlockIndex::BinTreapInsert(void* rootSlot, Fragment* f) { TreapInsertBy(rootSlot, f, ByAddress{}); }
-
-void FreeBlockIndex::BinTreapRemove(void* rootSlot, Fragment* f) { TreapRemoveBy(rootSlot, f, ByAddress{}); }
-
-template <typename Before>
-void FreeBlockIndex::TreapInsertBy(void* rootSlot, Fragment* f, Before before) {
+void FreeBlockIndex::TreapInsert(void* rootSlot, Fragment* f) {
+  const BySizeThenAddress before;
   const uint32_t priority = Priority(f);
   // Down to where f's priority belongs, then split what hangs there by f's key.
   void* slot = rootSlot;
@@ -233,8 +200,8 @@ void FreeBlockIndex::TreapInsertBy(void* rootSlot, Fragment* f, Before before) {
   StoreSlot(slot, f);
 }
 
-template <typename Before>
-void FreeBlockIndex::TreapRemoveBy(void* rootSlot, Fragment* f, Before before) {
+void FreeBlockIndex::TreapRemove(void* rootSlot, Fragment* f) {
+  const BySizeThenAddress before;
   void* slot = rootSlot;
   Fragment* t = LoadSlot(slot);
   while (t && t != f) {

@@ -3,28 +3,29 @@
 // that holds a request, the lowest address among equals. It answers what a
 // walk of the address-ordered free list answers, without the walk.
 //
-//   sizes up to kExactLimit: one bin per size (granule steps); a bitmap says
-//   which bins hold anything, so the first bin that fits is found at once.
-//     the smallest size: a GranuleSet, the lowest member first (such a
-//     Fragment has room for one link beside its footer);
-//     the others: a treap per bin, by address;
-//   larger sizes: one treap by (size, address).
-//   Each treap's least entry is kept beside it, not in it: best fit takes it
-//   at once, a bin of one Fragment needs no treap at all, and splitting the
-//   least large Fragment (the usual tail) leaves the rest in its place.
+//   sizes up to kExactLimit: one bin per size (granule steps), each an
+//   AddressOrderedBin beside the arena, its lowest address at the front; a
+//   bitmap says which bins hold anything, so the first bin that fits is
+//   found at once and its front is the choice;
+//   larger sizes: one treap by (size, address), its least entry kept beside
+//   it, not in it: best fit takes it at once, and splitting the least large
+//   Fragment (the usual tail) leaves the rest in its place;
 //   all free Fragments: their starts in the heap's BlockStartMap. That is
 //   the free list: walked in address order, and asked whether a Fragment's
 //   left neighbour (found through its footer) is free.
 //
-// Treap links live in the Fragment itself, in two words the heap leaves
-// them; priorities are a hash of the address, so nothing else is stored.
+// The treap's links live in the large Fragments themselves, in two words the
+// heap leaves them; priorities are a hash of the address, so nothing else is
+// stored. A bin that cannot grow its array is reported, and the Fragment
+// stays out of the size order (never handed out, still joined with its
+// neighbours when they are freed).
 
 #include <cstdint>
 #include <utility>
 
+#include "runtime/address_ordered_bin.h"
 #include "runtime/block_start_map.h"
 #include "runtime/fragment.h"
-#include "runtime/granule_set.h"
 
 class FreeBlockIndex {
  public:
@@ -71,35 +72,35 @@ class FreeBlockIndex {
   // keeps its start; it comes back with the new size.
   void LeaveSizeOrder(Fragment* f) {
     const int64_t size = f->size;
-    if (size > kExactLimit || IsSetBin(BinOf(size))) {
-      LeaveOtherOrder(f);
+    if (size > kExactLimit) {
+      OrderedRemove(m_largeSet, f);
       return;
     }
     const int32_t bin = BinOf(size);
-    Ordered& set = m_bins[bin];
-    if (f != set.least) {
-      BinTreapRemove(&set.root, f);
-      return;
+    AddressOrderedBin& set = m_bins[bin];
+    if (set.Empty()) return;
+    const uint32_t granule = Granule32(f);
+    if (set.Least() == granule) {
+      set.PopLeast();
+    } else {
+      set.Erase(granule);
     }
-    set.least = set.root ? TreapPopLeast(&set.root) : nullptr;
-    if (!set.least) MarkBin(bin, false);
+    if (set.Empty()) MarkBin(bin, false);
   }
   void JoinSizeOrder(Fragment* f) {
     const int64_t size = f->size;
-    if (size > kExactLimit || IsSetBin(BinOf(size))) {
-      JoinOtherOrder(f);
+    if (size > kExactLimit) {
+      OrderedInsert(m_largeSet, f);
       return;
     }
     const int32_t bin = BinOf(size);
-    Ordered& set = m_bins[bin];
-    if (!set.least) {
-      set.least = f;
-      MarkBin(bin, true);
+    AddressOrderedBin& set = m_bins[bin];
+    const bool wasEmpty = set.Empty();
+    if (!set.Insert(Granule32(f))) {
+      ReportNoRoom(size);
       return;
     }
-    // One size: the address alone orders the bin.
-    if (f < set.least) std::swap(f, set.least);
-    BinTreapInsert(&set.root, f);
+    if (wasEmpty) MarkBin(bin, true);
   }
   // A split of indexed `from`: its start becomes a used one and the free
   // start moves to the rest at `to`.
@@ -116,6 +117,8 @@ class FreeBlockIndex {
   }
   bool Contains(const Fragment* f) const;
   int32_t Count() const { return m_count; }
+  // Bytes of the bins' arrays and of the index itself.
+  int64_t SideTableBytes() const;
 
   // The smallest free Fragment of at least `total` bytes, lowest address
   // among equals, that is neither skip: the choice of best fit.
@@ -136,8 +139,7 @@ class FreeBlockIndex {
       bits = m_occupied[word];
     }
     bin = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
-    if (IsSetBin(static_cast<int32_t>(bin))) return FragmentAt(m_setBins[bin].FirstFrom(0));
-    return m_bins[bin].least;
+    return FragmentAt(m_bins[bin].Least());
   }
   // The free list in address order: its first Fragment, the one after `f`.
   Fragment* First() const { return FragmentAt(m_starts->FirstFreeFrom(0)); }
@@ -156,7 +158,6 @@ class FreeBlockIndex {
   }
 
   int32_t BinOf(int64_t size) const { return static_cast<int32_t>(static_cast<uint64_t>(size - m_minFragment) / 8); }
-  bool IsSetBin(int32_t bin) const { return bin < kSetBins; }
   void MarkBin(int32_t bin, bool occupied) {
     const auto b = static_cast<uint32_t>(bin);
     const uint64_t bit = uint64_t{1} << (b % 64);
@@ -167,16 +168,13 @@ class FreeBlockIndex {
       m_occupiedWords &= ~(uint64_t{1} << (b / 64));
     }
   }
-  // The set bin and the large sizes.
-  void JoinOtherOrder(Fragment* f);
-  void LeaveOtherOrder(Fragment* f);
+  // Logged when a bin's array cannot grow.
+  void ReportNoRoom(int64_t size);
   // A treap and its least entry, which is not in the treap.
   struct Ordered {
     Fragment* least;
     Fragment* root;
   };
-  Ordered& OrderOf(int64_t size) { return size > kExactLimit ? m_largeSet : m_bins[BinOf(size)]; }
-  const Ordered& OrderOf(int64_t size) const { return size > kExactLimit ? m_largeSet : m_bins[BinOf(size)]; }
   void OrderedInsert(Ordered& set, Fragment* f);
   void OrderedRemove(Ordered& set, Fragment* f);
   Fragment* OrderedLowerBound(const Ordered& set, const Key& key) const;
@@ -190,6 +188,7 @@ class FreeBlockIndex {
   int64_t GranuleOf(const void* p) const {
     return static_cast<int64_t>(static_cast<uint64_t>(static_cast<const uint8_t*>(p) - m_arena) / kHeapGranuleBytes);
   }
+  uint32_t Granule32(const void* p) const { return static_cast<uint32_t>(GranuleOf(p)); }
   Fragment* FragmentAt(int64_t granule) const {
     return granule < 0 ? nullptr : reinterpret_cast<Fragment*>(m_arena + granule * kHeapGranuleBytes);
   }
@@ -202,22 +201,16 @@ class FreeBlockIndex {
   static Fragment* LoadSlot(const void* slot);
   static void StoreSlot(void* slot, Fragment* value);
   static uint32_t Priority(const Fragment* f);
-  // By (size, address), and by address alone within one size's bin.
+  // By (size, address).
   void TreapInsert(void* rootSlot, Fragment* f);
   void TreapRemove(void* rootSlot, Fragment* f);
-  void BinTreapInsert(void* rootSlot, Fragment* f);
-  void BinTreapRemove(void* rootSlot, Fragment* f);
-  template <typename Before>
-  void TreapInsertBy(void* rootSlot, Fragment* f, Before before);
-  template <typename Before>
-  void TreapRemoveBy(void* rootSlot, Fragment* f, Before before);
   // Takes out the least node and answers it, or null.
   Fragment* TreapPopLeast(void* rootSlot);
   Fragment* TreapLowerBound(Fragment* root, const Key& key) const;
   bool TreapContains(Fragment* root, const Fragment* f) const;
 
-  static constexpr int32_t kSetBins = 1;
   static constexpr int64_t kHeapGranuleBytes = 8;
+  static constexpr int32_t kBins = kExactLimit / 8 + 1;
 
   uint8_t* m_arena = nullptr;
   int32_t m_heapSize = 0;
@@ -226,13 +219,12 @@ class FreeBlockIndex {
   int32_t m_rightOffset = 0;
   int32_t m_binCount = 0;
   int32_t m_count = 0;
-  // The bin of the smallest size, and the starts of every free Fragment.
-  GranuleSet m_setBins[kSetBins];
-  int32_t m_setBinCounts[kSetBins] = {};
+  // The starts of every free Fragment.
   BlockStartMap* m_starts = nullptr;
-  Ordered m_bins[kExactLimit / 8 + 1] = {};
+  AddressOrderedBin m_bins[kBins];
   Ordered m_largeSet = {};
-  static constexpr int32_t kOccupiedWords = (kExactLimit / 8 + 1 + 63) / 64;
+  bool m_noRoomReported = false;
+  static constexpr int32_t kOccupiedWords = (kBins + 63) / 64;
   static_assert(kOccupiedWords < 64, "the occupied words fit one summary word");
   uint64_t m_occupied[kOccupiedWords] = {};
   // Bit i: word i of m_occupied is non-zero.

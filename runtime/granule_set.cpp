@@ -65,6 +65,12 @@ void GranuleSet::ClearAbove(int64_t granule) {
   }
 }
 
+int64_t GranuleSet::Bytes() const {
+  int64_t words = 0;
+  for (int32_t l = 0; l < m_levelCount; ++l) words += m_words[l];
+  return words * static_cast<int64_t>(sizeof(uint64_t));
+}
+
 bool GranuleSet::Contains(int64_t granule) const {
   return (m_levels[0][granule / kBits] >> (granule % kBits)) & 1;
 }

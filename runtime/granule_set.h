@@ -48,6 +48,8 @@ class GranuleSet {
     word = (word & ~Bit(from)) | Bit(to);
   }
   bool Contains(int64_t granule) const;
+  // Bytes of the bits and their summaries.
+  int64_t Bytes() const;
   // The first member >= `granule`, or -1.
   int64_t FirstFrom(int64_t granule) const;
   // The last member <= `granule`, or -1.

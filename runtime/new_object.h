@@ -15,6 +15,7 @@
 #include "runtime/log.h"
 #include "runtime/object.h"
 #include "runtime/raw_memory.h"
+#include "runtime/reference_fields.h"
 #include "runtime/throwable.h"
 
 template <class T>
@@ -35,7 +36,12 @@ T* New() {
   object->Object::m_classIndex = T::kClassIndex;
   object->m_collectable = 1;
   object->m_marked = 1;
+#if CVL_CHECKS
+  // Every call's fields are compared with the recorded ones there.
   T::RegisterFields(object);
+#else
+  if (!ReferenceFieldsKnown(T::kClassIndex)) T::RegisterFields(object);
+#endif
   return object;
 }
 

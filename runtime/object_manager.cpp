@@ -18,6 +18,8 @@ namespace {
 
 constexpr int32_t kInitialObjectCapacity = 512;
 constexpr const char* kGcTraceName = "ObjectManager::gc()";
+// How many list entries ahead the sweep asks for an object's record.
+constexpr int32_t kSweepPrefetchDistance = 8;
 // Teardown sweeps again while finalizers leave new objects behind, this often.
 constexpr int32_t kFreeAllPasses = 4;
 
@@ -69,7 +71,7 @@ void ObjectManager::BindHeap(VirtualMemoryManager* heap) {
   m_clearFrom = 0;
 }
 
-void ObjectManager::AddObject(void* object) {
+void ObjectManager::AddObjectSlowly(void* object) {
   if (!object) return;
   if (!m_threadKnown) OnMainThread();
   // A block of the bound arena needs no look at the context; anything else
@@ -299,6 +301,9 @@ void ObjectManager::Sweep(bool freeAll) {
   const ObjectIndex::View index = m_index.GetView();
   for (int32_t i = m_count - 1; i >= 0; --i) {
     Object* object = m_pObjects[i];
+    // The list is in no address order the hardware follows: its next records
+    // are asked for ahead of their turn.
+    if (i >= kSweepPrefetchDistance) __builtin_prefetch(m_pObjects[i - kSweepPrefetchDistance]);
     // Only what the index knows is a managed object here (every entry inside
     // the arena); anything else listed is left alone, and dropped at teardown.
     bool managed = index.Covers(object);

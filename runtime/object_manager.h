@@ -64,7 +64,18 @@ class ObjectManager {
   ObjectManager& operator=(const ObjectManager&) = delete;
 
   // Lists a newly allocated object record (before it is constructed).
-  void AddObject(void* object);
+  void AddObject(void* object) {
+#if !CVL_CHECKS
+    // The usual case, inline: a block of the bound arena, room in the list.
+    if (m_index.Covers(object) && m_count < m_capacity && m_threadKnown) {
+      m_index.Set(object);
+      m_pObjects[m_count++] = static_cast<Object*>(object);
+      ++m_added;
+      return;
+    }
+#endif
+    AddObjectSlowly(object);
+  }
   int32_t GetObjectCount() const { return m_count; }
   void* GetObject(int32_t index) const;
   // True while `object` is a listed object that has not been freed.
@@ -118,6 +129,8 @@ class ObjectManager {
 
  private:
   RuntimeContext* Context() const;
+  // AddObject's every other case: binding a heap, growing the list.
+  void AddObjectSlowly(void* object);
   // Binds the index to the context's object heap on first use or a change.
   void BindHeap(VirtualMemoryManager* heap);
   bool OnMainThread();

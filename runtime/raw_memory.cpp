@@ -97,14 +97,14 @@ void cvl_free(void* block) {
 void* AllocObject(int64_t size, int32_t raw) {
   if (raw) return cvl_malloc(size);
   CheckNothingPending("AllocObject");
-  VirtualMemoryManager* heap = ObjectHeap();
+  RuntimeContext* ctx = GetRuntimeContext();
+  VirtualMemoryManager* heap = ctx ? ctx->m_objectHeap : nullptr;
   void* block = heap ? heap->Malloc(size) : nullptr;
   if (!block) {
     LogError("Malloc returned null");
     return nullptr;
   }
   ZeroRecord(block, size);
-  RuntimeContext* ctx = GetRuntimeContext();
   if (ctx->m_objectManager) ctx->m_objectManager->AddObject(block);
   return block;
 }

@@ -26,6 +26,10 @@ void RegisterReferenceFields(Object* object, Object** const* fields, int32_t cou
 // Frees every descriptor's offset table; the classes count as unregistered again.
 void FreeReferenceFieldTables();
 
+// Whether the class's fields are recorded already: the allocation of a new
+// object then need not list them again.
+bool ReferenceFieldsKnown(int32_t classIndex);
+
 // A field's address as the collector sees it. Fields hold objects, never
 // interface views, so only Object-derived field types are accepted.
 template <class F>

@@ -19,6 +19,8 @@ constexpr int32_t kWordBytes = 8;
 constexpr int32_t kLeftLinkOffset = 8;
 constexpr int32_t kObjectHeapRightLinkOffset = 24;
 constexpr int32_t kBufferHeapRightLinkOffset = 16;
+// How many blocks ahead a batch free asks for a header.
+constexpr int32_t kBatchPrefetchDistance = 8;
 
 // Links and owner words may lie in poisoned bytes in the stress build.
 void* LoadPointer(const void* at) { return heap_words::Load(at); }
@@ -331,8 +333,9 @@ __attribute__((always_inline)) inline Fragment* VirtualMemoryManager::ReleaseFra
   return f;
 }
 
-// A single free costs a few index updates; one relinking walk of the arena
-// pays off once the batch is large beside the arena's Fragments.
+// A single free costs a few index updates; one relinking walk over the
+// stretch the batch spans pays off once the batch is large beside the arena's
+// Fragments.
 bool VirtualMemoryManager::BatchPaysOff(int32_t count) const {
   return int64_t{count} * (int64_t{m_freeFragmentCount} + count) > 2 * int64_t{m_fragmentCount};
 }
@@ -344,7 +347,14 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
     for (int32_t i = 0; i < count; ++i) freed += Free(payloads[i]);
     return freed;
   }
+  uint8_t* from = ArenaEnd();
+  uint8_t* to = m_pArena;
   for (int32_t i = 0; i < count; ++i) {
+    // The blocks come in the caller's order, not the arena's: their headers
+    // are asked for ahead of their turn.
+    if (i + kBatchPrefetchDistance < count) {
+      __builtin_prefetch(static_cast<const uint8_t*>(payloads[i + kBatchPrefetchDistance]) - m_headerSize, 1);
+    }
     Fragment* f = UsedFragmentOf(payloads[i]);
     if (!f) {
       if (Contains(payloads[i])) LogError("Free: not a used block");
@@ -354,41 +364,59 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
     ClearStart(f);
     f->size = size;
     m_heapUsed -= static_cast<int32_t>(size);
+    if (Bytes(f) < from) from = Bytes(f);
+    if (Bytes(f) + size > to) to = Bytes(f) + size;
     ++freed;
   }
-  if (freed > 0) RelinkFreeFragments();
+  if (freed > 0) RelinkFreeFragments(from, to);
   return freed;
 }
 
-void VirtualMemoryManager::RelinkFreeFragments() {
-  m_index.Clear();
-  int32_t fragments = 0;
-  int32_t freeFragments = 0;
-  for (uint8_t* p = m_pArena; p < ArenaEnd();) {
+// Only the stretch from the lowest freed block to the end of the highest one
+// changes, with the free Fragments that touch it: the rest of the arena keeps
+// its Fragments and their places in the index.
+void VirtualMemoryManager::RelinkFreeFragments(uint8_t* from, uint8_t* to) {
+  if (Fragment* left = FreeLeftNeighbour(At(from))) from = Bytes(left);
+  // The Fragments that were free already leave the index first, with their
+  // old sizes: those starting in the stretch, and the one starting where it
+  // ends (the only one a run can join beyond it, free ones never touch).
+  int32_t freeBefore = 0;
+  const int64_t last = GranuleOf(to);
+  for (int64_t g = m_starts.FirstFreeFrom(GranuleOf(from)); g >= 0 && g <= last;
+       g = m_starts.FirstFreeFrom(g + 1)) {
+    m_index.Remove(At(m_pArena + g * kHeapGranule));
+    ++freeBefore;
+  }
+  int32_t fragmentsBefore = 0;
+  int32_t fragmentsAfter = 0;
+  int32_t freeAfter = 0;
+  for (uint8_t* p = from; p < to;) {
     Fragment* f = At(p);
     int64_t size = Magnitude(f->size);
     if (size == 0 || size > ArenaEnd() - p) {
       LogError("previous");
       break;
     }
+    ++fragmentsBefore;
+    ++fragmentsAfter;
     if (f->size > 0) {
       // Later free neighbours join this one, as single frees would have joined them.
       for (uint8_t* q = p + size; q < ArenaEnd();) {
         int64_t next = At(q)->size;
         if (next <= 0 || next > ArenaEnd() - q) break;
+        ++fragmentsBefore;
         size += next;
         q += next;
       }
       f->size = size;
       SetFooter(f);
       m_index.Insert(f);
-      ++freeFragments;
+      ++freeAfter;
     }
-    ++fragments;
     p += size;
   }
-  m_fragmentCount = fragments;
-  m_freeFragmentCount = freeFragments;
+  m_fragmentCount += fragmentsAfter - fragmentsBefore;
+  m_freeFragmentCount += freeAfter - freeBefore;
 }
 
 // ---- owners ---------------------------------------------------------------

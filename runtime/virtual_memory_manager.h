@@ -14,9 +14,8 @@
 // The object heap keeps payload+8 out of the free words because the collector
 // writes the freed-object mark into an object's class index there, and a
 // conservative scan that later meets the dead record must still see the mark.
-// left and right are the free-block index's links (free_block_index.h), in
-// Fragments large enough to have them; the smallest size is indexed beside
-// the arena instead. The last word of a free Fragment repeats its size, so
+// left and right are the free-block index's links (free_block_index.h), used
+// in large Fragments only; smaller ones are indexed beside the arena. The last word of a free Fragment repeats its size, so
 // that a block being freed finds a free left neighbour without a search.
 // The free list is the index's set of free starts, in address order.
 
@@ -101,6 +100,10 @@ class VirtualMemoryManager {
   // builds; tests turn it on elsewhere.
   void SetChoiceCheck(bool on) { m_checkChoice = on; }
 
+  // Bytes the heap keeps beside its arena: the start map and the free-block
+  // index with its bins' arrays.
+  int64_t GetSideTableBytes() const { return m_starts.Bytes() + m_index.SideTableBytes(); }
+
   // The recorded owner of a used buffer-heap block, or null.
   void* GetOwner(const void* payload) const;
 
@@ -161,8 +164,9 @@ class VirtualMemoryManager {
   Fragment* ReleaseFragment(Fragment* f);
   // Whether one relinking walk is cheaper than `count` single frees.
   bool BatchPaysOff(int32_t count) const;
-  // Joins neighbouring free Fragments and indexes them again, in address order.
-  void RelinkFreeFragments();
+  // Joins the free Fragments in [from, to) with their free neighbours and
+  // indexes them again, in address order.
+  void RelinkFreeFragments(uint8_t* from, uint8_t* to);
 
   // A used block may move only when its owner still holds its payload address.
   bool IsMovable(Fragment* f);

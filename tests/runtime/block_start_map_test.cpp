@@ -10,17 +10,12 @@
 #include <random>
 #include <set>
 
+#include "ordered_set_model.h"
+
 namespace {
 
-int64_t FirstFrom(const std::set<int64_t>& model, int64_t granule) {
-  auto it = model.lower_bound(granule);
-  return it == model.end() ? -1 : *it;
-}
-
-int64_t LastUpTo(const std::set<int64_t>& model, int64_t granule) {
-  auto it = model.upper_bound(granule);
-  return it == model.begin() ? -1 : *std::prev(it);
-}
+using ordered_set_model::FirstFrom;
+using ordered_set_model::LastUpTo;
 
 class BlockStartMapTest : public ::testing::TestWithParam<int64_t> {};
 

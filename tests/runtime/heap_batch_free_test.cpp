@@ -128,6 +128,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"BufferHeapFew", true, 9, 2, 3, Refused::Twice}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The batch spans blocks 101 to 160 (but 130): free Fragments that were free
+// before it, at both ends of that stretch and far from it, end as one by one.
+TEST(BatchFree, JoinsTheFreeFragmentsAroundTheStretchItSpans) {
+  for (bool relocatable : {false, true}) {
+    VirtualMemoryManager single(kHeapBytes, relocatable);
+    VirtualMemoryManager batch(kHeapBytes, relocatable);
+    const std::vector<void*> singleBlocks = Fill(single);
+    const std::vector<void*> batchBlocks = Fill(batch);
+    for (int32_t i : {100, 161, 300, 20}) {
+      single.Free(singleBlocks[i]);
+      batch.Free(batchBlocks[i]);
+    }
+    std::vector<void*> victims;
+    for (int32_t i = 160; i > 100; --i) {
+      if (i == 130) continue;
+      single.Free(singleBlocks[i]);
+      victims.push_back(batchBlocks[i]);
+    }
+    EXPECT_EQ(batch.FreeBatch(victims.data(), static_cast<int32_t>(victims.size())),
+              static_cast<int32_t>(victims.size()));
+    EXPECT_EQ(ShapeOf(batch), ShapeOf(single)) << (relocatable ? "buffer heap" : "object heap");
+    EXPECT_EQ(batch.CheckHeap(), 0);
+  }
+}
+
 TEST(BatchFree, NothingToFreeChangesNothing) {
   VirtualMemoryManager heap(kHeapBytes, false);
   Fill(heap);
