@@ -9,6 +9,7 @@
 #include "game/promotion.h"
 #include "game/widgets.h"
 #include "promo/vexo.h"
+#include "pack_entry_names.h"
 #include "runtime/local_roots.h"
 #include "string_constant_names.h"
 
@@ -19,8 +20,6 @@ constexpr int32_t kCallerText = 32;
 constexpr int32_t kBannerText = 44;
 constexpr int32_t kFontSlot = 3;
 constexpr int32_t kBannerImageSlot = 1;
-constexpr int32_t kNarrowBannerEntry = 1;
-constexpr int32_t kWideBannerEntry = 2;
 constexpr int32_t kNarrowBannerWidth = 181;
 constexpr int32_t kMenuSound = 0;
 
@@ -83,8 +82,8 @@ MayThrow<void> LoadBanner() {
   }
   RT_CALL(S_open, CvLib::openPack(LibraryStringConstant(kStr_ImagePackName)), kThrown);
   ByteArray* png = nullptr;
-  RT_ASSIGN(png, S_read, CvLib::readPackEntry(width < kNarrowBannerWidth ? kNarrowBannerEntry : kWideBannerEntry),
-            kThrown);
+  const int32_t entry = width < kNarrowBannerWidth ? kEntry_Images_PromoBannerNarrow : kEntry_Images_PromoBannerWide;
+  RT_ASSIGN(png, S_read, CvLib::readPackEntry(entry), kThrown);
   roots[0] = png;
   if (png && png->ElementCount() > 0) {
     g->imageTable->Set(kBannerImageSlot, javax_microedition_lcdui_Image::createImage_bytes(png, 0, png->ElementCount()));
