@@ -9,7 +9,11 @@
 // are static operations of the class, one file per component:
 //   game_frame.cpp      construction, keys, the frame and the state machine
 //   boot_state.cpp      the boot state
-//   pending_screens.cpp the screens still to come, as stand-ins
+//   splash_screen.cpp, main_menu_screen.cpp, mission_select_screen.cpp,
+//   options_screens.cpp, help_screen.cpp, information_screen.cpp,
+//   pause_screens.cpp, briefing_screen.cpp
+//                       the screens outside play, one file each or per group
+//   cheat_codes.cpp     the main menu's hidden key sequences
 //   menu_list.cpp, popups.cpp, widgets.cpp
 //                       the list, the popups, the soft keys and small painters
 //   game_tables.cpp     the static initialiser: start values and tables
@@ -98,6 +102,17 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static MayThrow<void> handleBootState(cGame* canvas, int32_t message);
   static MayThrow<void> handleFirstLoadState(cGame* canvas, int32_t message);
   static MayThrow<void> handleLoadingState(cGame* canvas, int32_t message);
+  static MayThrow<void> handleSplashState(cGame* canvas, int32_t message);
+  static MayThrow<void> handleMainMenuState(cGame* canvas, int32_t message);
+  static MayThrow<void> handleMissionSelectState(cGame* canvas, int32_t message);
+  static MayThrow<void> handleOptionsState(cGame* canvas, int32_t message);
+  static MayThrow<void> handleSoundState(cGame* canvas, int32_t message);
+  static MayThrow<void> handlePauseMenuState(cGame* canvas, int32_t message);
+  static MayThrow<void> handlePauseSoundState(cGame* canvas, int32_t message);
+  static MayThrow<void> handleHelpState(cGame* canvas, int32_t message);
+  static MayThrow<void> handleDifficultyState(cGame* canvas, int32_t message);
+  static MayThrow<void> handleInformationState(cGame* canvas, int32_t message);
+  static MayThrow<void> handleBriefingState(cGame* canvas, int32_t message);
 
   // -------------------------------------------------- the staged loader
   // What the loading screen shows behind its bar.
@@ -171,6 +186,10 @@ class cGame : public CvLib, public IDefines, public IMenus {
   // ------------------------------------------- keys and hidden sequences
   static bool isDirectionKeyHeld(int32_t direction);
   static int32_t checkHiddenSequences();
+  // The main menu's two sequences; 1 when one completed this frame.
+  static MayThrow<int32_t> checkCheatCodes();
+  // The static initialiser's part: the two sequences as int[6].
+  static void BuildCheatSequences();
 
   // --------------------------------------------------- vector arithmetic
   static bool testFlags(int32_t value, int32_t mask);

@@ -41,31 +41,31 @@ constexpr LetterKey kLetterKeys[] = {{'U', '1'}, {'I', '2'}, {'O', '3'}, {'J', '
 
 // The screens, by state number; a null entry has no handler.
 cGame::StateHandler s_handlers[cGame::kStateTableSize] = {
-    nullptr,                       // 0
-    &cGame::handleBootState,       // 1
-    &cGame::handleFirstLoadState,  // 2
-    &HandleSplashStandIn,         // 3
-    &cGame::handleLoadingState,    // 4
-    nullptr,                       // 5
-    &HandleMainMenuStandIn,       // 6
-    &HandleBackToMainMenuStandIn, // 7 mission select
-    &HandleBackToMainMenuStandIn, // 8 options
-    &HandleBackToOptionsStandIn,  // 9 sound
-    &HandleBackToPlayStandIn,     // 10 pause menu
-    nullptr,                       // 11
-    &HandleBackToPauseStandIn,    // 12 sound over the paused game
-    &HandleBackToMainMenuStandIn, // 13 help
-    &HandleBackToMainMenuStandIn, // 14 difficulty
-    nullptr,                       // 15
-    nullptr,                       // 16
-    &cGame::handlePlayState,       // 17
-    &HandleBackToMainMenuStandIn, // 18 information
-    nullptr,                       // 19
-    nullptr,                       // 20
-    nullptr,                       // 21
-    nullptr,                       // 22
-    &HandleBriefingStandIn,       // 23
-    &HandlePromotionState,        // 24 promotion
+    nullptr,                            // 0
+    &cGame::handleBootState,            // 1
+    &cGame::handleFirstLoadState,       // 2
+    &cGame::handleSplashState,          // 3
+    &cGame::handleLoadingState,         // 4
+    nullptr,                            // 5
+    &cGame::handleMainMenuState,        // 6
+    &cGame::handleMissionSelectState,   // 7
+    &cGame::handleOptionsState,         // 8
+    &cGame::handleSoundState,           // 9
+    &HandleBackToPlayStandIn,           // 10 pause menu
+    nullptr,                            // 11
+    &HandleBackToPauseStandIn,          // 12 sound over the paused game
+    &cGame::handleHelpState,            // 13
+    &cGame::handleDifficultyState,      // 14
+    nullptr,                            // 15
+    nullptr,                            // 16
+    &cGame::handlePlayState,            // 17
+    &HandleBackToMainMenuStandIn,       // 18 information
+    nullptr,                            // 19
+    nullptr,                            // 20
+    nullptr,                            // 21
+    nullptr,                            // 22
+    &HandleBriefingStandIn,             // 23
+    &HandlePromotionState,              // 24 promotion
 };
 
 bool s_traceStates = false;

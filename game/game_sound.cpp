@@ -4,21 +4,34 @@
 
 #include "game/game_sound.h"
 
+#include "classlib/support/string_constant_lookup.h"
+#include "framework/cvlib_player.h"
+#include "framework/sound_simple.h"
 #include "game/cgame.h"
 #include "game/save_record_layout.h"
+#include "runtime/log.h"
+#include "string_constant_names.h"
 
 MayThrow<void> PlayGameSound(int32_t sound, bool loop) {
-  // The sound player is not part of the game yet: nothing plays.
-  (void)sound;
-  (void)loop;
+  RT_ENTRY();
+  enum : int32_t { S_play };
+  if (StateTraceOn()) LogMessage("sound %d plays%s", static_cast<int>(sound), loop ? ", looping" : "");
+  RT_CALL(S_play, SoundSimple::play(sound, loop), kThrown);
   return {};
 }
 
-void StopGameSound() {}
+void StopGameSound() { SoundSimple::stop(); }
 
-void StopChannelSounds() {}
+// The engine is never switched on, so its stop returns before anything
+// that could throw; the pause that calls this has no caller to pass it to.
+void StopChannelSounds() { MayThrowAccess::Drop(CvLibPlayer::stopAllSounds()); }
 
-MayThrow<void> LoadGameSounds() { return {}; }
+MayThrow<void> LoadGameSounds() {
+  RT_ENTRY();
+  enum : int32_t { S_load };
+  RT_CALL(S_load, SoundSimple::loadSounds(LibraryStringConstant(kStr_SoundPackName)), kThrown);
+  return {};
+}
 
 void cGame::storeSoundSetting(bool on) {
   cGame_Statics* g = GameStatics("cGame::storeSoundSetting");

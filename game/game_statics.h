@@ -70,7 +70,11 @@
   VALUE(uint8_t, promotionVisited, 0)                                        \
   VALUE(int32_t, pauseCooldown, 0)       /* frames before play reads pause */\
   VALUE(int32_t, cheatProgressA, 0)                                          \
-  VALUE(int32_t, cheatProgressB, 0)
+  VALUE(int32_t, cheatProgressB, 0)                                          \
+  REF(IntArray, cheatSequenceA)          /* int[6]: opens everything */      \
+  REF(IntArray, cheatSequenceB)          /* int[6]: opens the next one */\
+  REF(String, helpPageText)              /* the help page's text */          \
+  REF(CvLibPlayer, rewardAnimation)      /* the briefing's reward */
 
 // ----------------------------------------------------- loading and the level
 #define CVL_GAME_LOADING_STATICS(REF, VALUE)                                 \

@@ -31,4 +31,5 @@ void cGame::_clinit_() {
   g->viewRect = NewIntArray(kRectLength);
   g->speechLines = NewShortArray(kSpeechLineCapacity);
   g->bandRect = NewIntArray(kRectLength);
+  BuildCheatSequences();
 }

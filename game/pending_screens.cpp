@@ -11,17 +11,9 @@ MayThrow<void> GoOnUpdate(int32_t message, int32_t state) {
 
 }  // namespace
 
-MayThrow<void> HandleSplashStandIn(cGame*, int32_t message) { return GoOnUpdate(message, cGame::kStateMainMenu); }
-
-MayThrow<void> HandleMainMenuStandIn(cGame*, int32_t) { return {}; }
-
 
 MayThrow<void> HandleBackToMainMenuStandIn(cGame*, int32_t message) {
   return GoOnUpdate(message, cGame::kStateMainMenu);
-}
-
-MayThrow<void> HandleBackToOptionsStandIn(cGame*, int32_t message) {
-  return GoOnUpdate(message, cGame::kStateOptions);
 }
 
 MayThrow<void> HandleBackToPlayStandIn(cGame*, int32_t message) { return GoOnUpdate(message, cGame::kStatePlay); }

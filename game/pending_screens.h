@@ -10,13 +10,8 @@
 
 class cGame;
 
-// Splash: straight on to the main menu.
-MayThrow<void> HandleSplashStandIn(cGame* canvas, int32_t message);
-// Main menu and play: the state stays.
-MayThrow<void> HandleMainMenuStandIn(cGame* canvas, int32_t message);
 // The menus' screens go back where their back key leads.
 MayThrow<void> HandleBackToMainMenuStandIn(cGame* canvas, int32_t message);
-MayThrow<void> HandleBackToOptionsStandIn(cGame* canvas, int32_t message);
 MayThrow<void> HandleBackToPlayStandIn(cGame* canvas, int32_t message);
 MayThrow<void> HandleBackToPauseStandIn(cGame* canvas, int32_t message);
 // Briefing: on to the load its mission set up.

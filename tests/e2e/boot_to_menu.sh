@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # The game boots headless to its first menu: the boot, the first load, the
-# menus' load and the splash, each change logged by --trace with its frame;
-# the first start leaves a fresh 70-byte saved game.
+# menus' load and the splash, whose sound question is answered no before a
+# fire leaves it, each change logged by --trace with its frame; the first
+# start leaves a fresh 70-byte saved game.
 source "$(dirname "$0")/lib.bash"
+printf '265 tap return\n268 tap return\n' > "$work/keys"
 set +e
-timeout 60 "$game" --headless --trace --save-dir "$work/save" --max-frames 280 > "$work/log.txt" 2> "$work/err.txt"
+timeout 60 "$game" --headless --trace --save-dir "$work/save" --script "$work/keys" --max-frames 280 \
+  > "$work/log.txt" 2> "$work/err.txt"
 code=$?
 set -e
 [ $code -eq 0 ] || fail "exit code $code: $(cat "$work/err.txt")"
 # The first load lasts 9601 ms of game time: 235 frames of 41 ms; the
-# menus' load 25 frames, one step each.
+# menus' load 25 frames, one step each. A key acts on its release, the
+# frame after it went down.
 expect_in_order "$work/log.txt" startApp "state 1 -> 2 at frame 1" "state 2 -> 4 at frame 236" \
-  "state 4 -> 3 at frame 261" "state 3 -> 6 at frame 262" "runtime destroyed"
+  "state 4 -> 3 at frame 261" "state 3 -> 6 at frame 269" "runtime destroyed"
 [ "$(grep -c '^state ' "$work/log.txt")" -eq 4 ] || fail "other state changes: $(grep '^state ' "$work/log.txt")"
 python3 - "$work/save/rms_thornveil.db_1.db" <<'PY' || fail "the first start's saved game"
 import sys

@@ -7,6 +7,7 @@
 
 #include "classlib/java_lang/exception_classes.h"
 #include "game_test_support.h"
+#include "text_names.h"
 
 namespace game_test {
 namespace {
@@ -221,13 +222,15 @@ TEST_F(GameTest, TheFirstLoadAndTheMenusLoadLeadToTheMainMenu) {
   for (int32_t i = 0; i < 270; ++i) Frame(canvas);
   // The first load ends once 9601 ms of game time have passed: at frame
   // 236. The menus' load runs one step a frame, skipping steps 22 and 23,
-  // and goes on behind the boot picture without a key: 25 frames.
+  // and goes on behind the boot picture without a key: 25 frames. The
+  // splash then asks about sound and waits for the answer.
   Lines states;
   for (const std::string& line : log.Take()) {
     if (line.rfind("state ", 0) == 0) states.push_back(line);
   }
-  EXPECT_EQ(states, (Lines{"state 1 -> 2 at frame 1", "state 2 -> 4 at frame 236", "state 4 -> 3 at frame 261",
-                           "state 3 -> 6 at frame 262"}));
+  EXPECT_EQ(states, (Lines{"state 1 -> 2 at frame 1", "state 2 -> 4 at frame 236", "state 4 -> 3 at frame 261"}));
+  EXPECT_EQ(G().popupVisible, 1);
+  EXPECT_EQ(G().popupTextId, kText_SoundQuestion);
   EXPECT_EQ(G().loadingToMenus, 1);
   EXPECT_EQ(G().loadingActive, 0);
   EXPECT_EQ(G().loadingStep, 27);

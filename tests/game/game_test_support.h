@@ -23,6 +23,7 @@
 #include "classlib/stream_test_support.h"
 #include "framework/asprite.h"
 #include "framework/cvlib_player.h"
+#include "framework/sound_simple.h"
 #include "game/cgame.h"
 #include "game/corv_thorn.h"
 #include "platform/host/host.h"
@@ -106,12 +107,14 @@ struct GameBlock {
   CorvThorn_Statics midlet;
   CvLibPlayer_Statics player;
   Entity_Statics world;
+  SoundSimple_Statics sound;
   static constexpr int32_t kReferenceCount = CvLib_Statics::kReferenceCount + ASprite_Statics::kReferenceCount +
                                              IMenus_Statics::kReferenceCount +
                                              IDefines_Statics::kReferenceCount +
                                              IArcadeAmmo_Statics::kReferenceCount +
                                              cGame_Statics::kReferenceCount + CorvThorn_Statics::kReferenceCount +
-                                             CvLibPlayer_Statics::kReferenceCount + Entity_Statics::kReferenceCount;
+                                             CvLibPlayer_Statics::kReferenceCount + Entity_Statics::kReferenceCount +
+                                             SoundSimple_Statics::kReferenceCount;
   Object** slots[kReferenceCount];
 };
 
@@ -142,6 +145,8 @@ class GameTest : public stream_test::FolderTest {
     b.player.ListReferenceSlots(&b.slots[at]);
     at += CvLibPlayer_Statics::kReferenceCount;
     b.world.ListReferenceSlots(&b.slots[at]);
+    at += Entity_Statics::kReferenceCount;
+    b.sound.ListReferenceSlots(&b.slots[at]);
     rt->manager.SetStaticReferenceTable(b.slots, GameBlock::kReferenceCount);
     BoundStatics<CvLib_Statics>::Bind(&b.cvlib);
     BoundStatics<ASprite_Statics>::Bind(&b.asprite);
@@ -152,6 +157,7 @@ class GameTest : public stream_test::FolderTest {
     BoundStatics<CorvThorn_Statics>::Bind(&b.midlet);
     BoundStatics<CvLibPlayer_Statics>::Bind(&b.player);
     BoundStatics<Entity_Statics>::Bind(&b.world);
+    BoundStatics<SoundSimple_Statics>::Bind(&b.sound);
     CvLib::StaticInit();
     ASprite::StaticInit();
     IMenus::StaticInit();
@@ -160,12 +166,14 @@ class GameTest : public stream_test::FolderTest {
     CvLibPlayer::StaticInit();
     cGame::_clinit_();
     Entity::StaticInit();
+    SoundSimple::StaticInit();
     PutShippedArchive();
   }
   void TearDown() override {
     SetStateTrace(false);
     rt->context.m_screenGraphics = nullptr;
     rt->context.m_currentDisplayable = nullptr;
+    BoundStatics<SoundSimple_Statics>::Bind(nullptr);
     BoundStatics<Entity_Statics>::Bind(nullptr);
     BoundStatics<CvLibPlayer_Statics>::Bind(nullptr);
     BoundStatics<CorvThorn_Statics>::Bind(nullptr);
