@@ -4,8 +4,8 @@
 #include "classlib/support/string_constant_lookup.h"
 #include "framework/asprite.h"
 #include "framework/cvlib.h"
-#include "framework/sound_simple.h"
 #include "game/cgame.h"
+#include "game/game_sound.h"
 #include "game/promotion.h"
 #include "game/widgets.h"
 #include "promo/vexo.h"
@@ -45,7 +45,7 @@ MayThrow<void> HandleState(cGame*, int32_t message) {
   switch (message) {
     case cGame::kMessageEnter:
       cGame::setSoftKeys(-1, -1, 0);
-      if (g->soundOn) SoundSimple::stop();
+      if (g->soundOn) StopGameSound();
       Vexo::enter(GameText(kCallerText), 0);
       return {};
     case cGame::kMessageUpdate:
@@ -55,7 +55,7 @@ MayThrow<void> HandleState(cGame*, int32_t message) {
       Vexo::paint(c->currentGraphics);
       return {};
     case cGame::kMessageLeave:
-      if (g->soundOn) RT_CALL(S_sound, SoundSimple::play(kMenuSound, false), kThrown);
+      if (g->soundOn) RT_CALL(S_sound, PlayGameSound(kMenuSound, false), kThrown);
       return {};
     default:
       return {};
