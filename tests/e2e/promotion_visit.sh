@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A player's visit to the promotion screen: from the main menu (sound on)
 # into state 24, its loading, every page in turn with a list item moved to,
-# back to the main menu with its music; then a second visit that goes left
+# back to the main menu with its music, where the banner beside the entry
+# (the narrow one, for the shipped entry text) no longer shows; then a second visit that goes left
 # round to the missions list and opens an item, whose composed address is
 # the opener's one argument, and the program ends. A key held down turns no
 # page until it is released. Each page is compared with its golden frame.
@@ -38,7 +39,7 @@ cat > "$work/keys" <<'KEYS'
 478 tap down       # the second mission
 485 tap return     # opened
 KEYS
-frames=(280:loading 292:page0 299:held 310:page1 334:page2 358:page3 372:page4 378:page4_moved 386:page5
+frames=(271:menu_before 280:loading 292:page0 299:held 310:page1 334:page2 358:page3 372:page4 378:page4_moved 386:page5
   405:page6 425:menu 500:late)
 dumps=()
 for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f#*:}.png"); done
@@ -67,6 +68,21 @@ sys.path.insert(0, sys.argv[1])
 from png_equal import read_png
 a, b = read_png(sys.argv[2])[2], read_png(sys.argv[3])[2]
 sys.exit(0 if all(a[y][20:300] == b[y][20:300] for y in range(230)) else 1)
+PY
+# The narrow banner, in the screen's 16-bit colours, beside the entry before
+# the visit only; the wide one nowhere.
+python3 - "$(dirname "$0")" "$(dirname "$0")/../../content/images" "$work" <<'PY' || fail "the menu's banner"
+import sys
+sys.path.insert(0, sys.argv[1])
+from png_equal import read_png
+def shown(picture, frame):
+    _, _, p = read_png("%s/promo_banner_%s.png" % (sys.argv[2], picture))
+    w, h, f = read_png("%s/%s.png" % (sys.argv[3], frame))
+    want = [(x, y, (c[0] & 0xF8, c[1] & 0xFC, c[2] & 0xF8)) for y, row in enumerate(p) for x, c in enumerate(row) if c]
+    return any(all(f[y0 + y][x0 + x] == c for x, y, c in want)
+               for y0 in range(h - len(p)) for x0 in range(w - len(p[0])))
+sys.exit(0 if shown("narrow", "menu_before") and not shown("wide", "menu_before") and not shown("narrow", "menu")
+         else 1)
 PY
 for f in loading page0 page1 page2 page3 page4 page4_moved page5 page6; do
   python3 "$(dirname "$0")/png_equal.py" "$golden/promo_$f.png" "$work/$f.png" || fail "$f is not its golden frame"
