@@ -42,9 +42,11 @@ KEYS
 frames=(271:menu_before 280:loading 292:page0 299:held 310:page1 334:page2 358:page3 372:page4 378:page4_moved 386:page5
   405:page6 425:menu 500:late)
 dumps=()
+# 520 frames take half a minute under the collector stress: room for more
+# on a busy machine, inside the test's own limit.
 for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f#*:}.png"); done
 set +e
-THORNVEIL_BROWSER="$work/opener.sh" timeout 60 "$game" --headless --trace --save-dir "$work/save" \
+THORNVEIL_BROWSER="$work/opener.sh" timeout 100 "$game" --headless --trace --save-dir "$work/save" \
   --script "$work/keys" --max-frames 520 "${dumps[@]}" > "$work/log.txt" 2> "$work/err.txt"
 code=$?
 set -e
