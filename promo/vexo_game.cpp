@@ -4,11 +4,12 @@
 #include "classlib/support/string_constant_lookup.h"
 #include "framework/asprite.h"
 #include "framework/cvlib.h"
-#include "framework/sound_simple.h"
 #include "game/cgame.h"
+#include "game/game_sound.h"
 #include "game/promotion.h"
 #include "game/widgets.h"
 #include "promo/vexo.h"
+#include "pack_entry_names.h"
 #include "runtime/local_roots.h"
 #include "string_constant_names.h"
 
@@ -19,8 +20,6 @@ constexpr int32_t kCallerText = 32;
 constexpr int32_t kBannerText = 44;
 constexpr int32_t kFontSlot = 3;
 constexpr int32_t kBannerImageSlot = 1;
-constexpr int32_t kNarrowBannerEntry = 1;
-constexpr int32_t kWideBannerEntry = 2;
 constexpr int32_t kNarrowBannerWidth = 181;
 constexpr int32_t kMenuSound = 0;
 
@@ -46,7 +45,7 @@ MayThrow<void> HandleState(cGame*, int32_t message) {
   switch (message) {
     case cGame::kMessageEnter:
       cGame::setSoftKeys(-1, -1, 0);
-      if (g->soundOn) SoundSimple::stop();
+      if (g->soundOn) StopGameSound();
       Vexo::enter(GameText(kCallerText), 0);
       return {};
     case cGame::kMessageUpdate:
@@ -56,7 +55,7 @@ MayThrow<void> HandleState(cGame*, int32_t message) {
       Vexo::paint(c->currentGraphics);
       return {};
     case cGame::kMessageLeave:
-      if (g->soundOn) RT_CALL(S_sound, SoundSimple::play(kMenuSound, false), kThrown);
+      if (g->soundOn) RT_CALL(S_sound, PlayGameSound(kMenuSound, false), kThrown);
       return {};
     default:
       return {};
@@ -83,8 +82,8 @@ MayThrow<void> LoadBanner() {
   }
   RT_CALL(S_open, CvLib::openPack(LibraryStringConstant(kStr_ImagePackName)), kThrown);
   ByteArray* png = nullptr;
-  RT_ASSIGN(png, S_read, CvLib::readPackEntry(width < kNarrowBannerWidth ? kNarrowBannerEntry : kWideBannerEntry),
-            kThrown);
+  const int32_t entry = width < kNarrowBannerWidth ? kEntry_Images_PromoBannerNarrow : kEntry_Images_PromoBannerWide;
+  RT_ASSIGN(png, S_read, CvLib::readPackEntry(entry), kThrown);
   roots[0] = png;
   if (png && png->ElementCount() > 0) {
     g->imageTable->Set(kBannerImageSlot, javax_microedition_lcdui_Image::createImage_bytes(png, 0, png->ElementCount()));

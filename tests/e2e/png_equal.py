@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Compares the pixels of two 8-bit RGB or RGBA PNGs; prints where they differ."""
+"""Compares the pixels of two 8-bit RGB or RGBA PNGs; prints where they differ.
+read_png also reads 8-bit indexed pictures, a transparent entry as None."""
 import struct
 import sys
 import zlib
@@ -10,14 +11,19 @@ def read_png(path):
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("%s: not a PNG" % path)
     at, idat, width, height, channels = 8, b"", 0, 0, 0
+    palette, alpha = [], b""
     while at < len(data):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour not in (2, 6) or body[12] != 0:
-                raise ValueError("%s: only 8-bit RGB/RGBA, not interlaced" % path)
-            channels = 3 if colour == 2 else 4
+            if depth != 8 or colour not in (2, 3, 6) or body[12] != 0:
+                raise ValueError("%s: only 8-bit RGB/RGBA/indexed, not interlaced" % path)
+            channels = {2: 3, 3: 1, 6: 4}[colour]
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"tRNS":
+            alpha = body
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
@@ -42,7 +48,10 @@ def read_png(path):
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
                 line[x] = (line[x] + pred) & 255
-        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
+        if channels == 1:
+            rows.append([None if i < len(alpha) and alpha[i] == 0 else palette[i] for i in line])
+        else:
+            rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
         prev = line
     return width, height, rows
 

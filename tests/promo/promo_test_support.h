@@ -270,8 +270,8 @@ class PromoTest : public stream_test::FolderTest {
   void PutPack(const ByteVector& pack) { Put(Real("data.bar"), pack_test::ArchiveOf({{"promo", pack}})); }
   // init with the module's size, after the pack and the properties are in
   // place.
-  void Init(int32_t w = 64, int32_t h = 64) {
-    Vexo::init(Midlet(), static_cast<javax_microedition_lcdui_Canvas*>(m_canvas), w, h, false);
+  void Init(int32_t w = 64, int32_t h = 64, bool withCommands = false) {
+    Vexo::init(Midlet(), static_cast<javax_microedition_lcdui_Canvas*>(m_canvas), w, h, withCommands);
   }
   // enter, then updates until the page view is set up.
   void Visit(int32_t setup = 0) {

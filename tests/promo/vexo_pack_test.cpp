@@ -1,6 +1,8 @@
 // The promotion pack, its catalogue and the staged loader, read from packs
 // laid out by hand.
 
+#include <tuple>
+
 #include "promo/vexo.h"
 #include "promo_test_support.h"
 
@@ -144,6 +146,48 @@ TEST_F(PromoTest, APage8CatalogueShowsOnlyTheBaseLinkPage) {
   EXPECT_EQ(S().releaseStep, 12);
   EXPECT_EQ(S().recordSize, 6);
   EXPECT_EQ(S().arrowOffsetA, 12);
+}
+
+TEST_F(PromoTest, TheAlternativeLayoutReadsSixByteGlyphRecords) {
+  Catalogue c = StandardCatalogue();
+  c.layout = "compact";
+  std::vector<Bytes> entries = StandardEntries();
+  entries[0] = CatalogueEntry(c);
+  // {code, x u16, y u16, w, h}: x and y beyond a byte.
+  Bytes font;
+  PutBlock(&font, FontPng());
+  PutU16(&font, 2 * 8);
+  PutU16(&font, 'A');
+  for (const auto& [code, x, y] : {std::tuple{' ', 6u, 0u}, std::tuple{'A', 0x123u, 0x201u}}) {
+    PutU16(&font, static_cast<uint32_t>(code));
+    PutU16(&font, x);
+    PutU16(&font, y);
+    font.push_back(3);
+    font.push_back(4);
+  }
+  entries[2] = font;
+  PutPack(PackOf(entries));
+  SetStandardProperties();
+  Init();
+  Visit();
+  log.Take();
+  ASSERT_EQ(S().fontMaxCode, 'A');
+  std::vector<int32_t> glyph;
+  for (int32_t f = 0; f < 4; ++f) glyph.push_back(S().fontGlyphs->Get('A' * 4 + f));
+  EXPECT_EQ(glyph, (std::vector<int32_t>{0x123, 0x201, 3, 4}));
+  EXPECT_EQ(S().lineHeight, 4);
+}
+
+TEST_F(PromoTest, TheSoftKeyMarginIsBroughtIntoRangeOnEveryInit) {
+  // Width 64: half of it less 15 % of it is 23.
+  PutPack(PackOf(StandardEntries()));
+  SetStandardProperties();
+  const std::pair<int32_t, int32_t> cases[] = {{-1, 2}, {0, 0}, {23, 23}, {24, 2}};
+  for (const auto& [margin, kept] : cases) {
+    C().softKeyMargin = margin;
+    Init();
+    EXPECT_EQ(C().softKeyMargin, kept) << margin;
+  }
 }
 
 struct DisabledCase {

@@ -158,6 +158,33 @@ TEST_F(ShippedPackTest, TheMessageOfAFailedLinkMatchesItsGolden) {
   ExpectGolden("message");
 }
 
+TEST_F(PromoTest, Page8OfItsOwnCatalogueDrawsOnBlackWithItsHighlightLow) {
+  // Three items, so that the loader reaches page 8's picture (entry 11).
+  Catalogue c = StandardCatalogue();
+  c.page8Flag = 1;
+  std::vector<ByteVector> entries = StandardEntries();
+  entries[0] = CatalogueEntry(c);
+  entries.push_back(Images({SolidPng(4, 4, 0x00FF00)}));
+  PutPack(PackOf(entries));
+  SetStandardProperties();
+  Init(64, 64);
+  Visit();
+  log.Take();
+  Vexo::update(Vexo::kActionLeft);  // from page 0 round to 8
+  ASSERT_EQ(S().currentPage, 8);
+  ASSERT_NE(S().pageImages->Get(8), nullptr);
+  Image* screen = Keep(Image::createImage_size(64, 64));
+  Graphics* g = Keep(screen->getGraphics());
+  host.now = 2501;
+  Vexo::paint(g);
+  EXPECT_EQ(lcdui_test::UnitAt(screen, 0, 0), 0);
+  // The picture at (32, 5), anchored at its top centre.
+  EXPECT_EQ(lcdui_test::UnitAt(screen, 31, 6), 0x07E0);
+  // The box at 80 % of the height in 0xFF7F00.
+  EXPECT_EQ(S().highlightY, 51);
+  EXPECT_EQ(lcdui_test::UnitAt(screen, S().highlightX, 51), 0xFBE0);
+}
+
 // ----------------------------------------------- layout rules, small pack
 
 class DrawTest : public PromoTest {

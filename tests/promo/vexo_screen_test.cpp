@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "classlib/java_lang/thread.h"
 #include "promo/vexo.h"
 #include "promo_test_support.h"
 
@@ -53,6 +54,17 @@ class ScreenTest : public PromoTest {
   void Paint(int32_t times = 1) {
     for (int32_t i = 0; i < times; ++i) Vexo::paint(g);
   }
+  // Ends the fixture's visit and makes another with the configuration as
+  // the test set it.
+  // The visit's log lines.
+  Lines Revisit() {
+    Vexo::update(Vexo::kActionBack);
+    Vexo::update(Vexo::kActionNone);
+    EXPECT_EQ(S().pageImages, nullptr);
+    log.Take();
+    Visit();
+    return log.Take();
+  }
 
   Opened opened;
   Image* image = nullptr;
@@ -78,6 +90,14 @@ TEST_F(ScreenTest, WithOnePageLeftAndRightDoNothing) {
   S().availablePageCount = 1;
   EXPECT_EQ(Pages({kL, kR, kL}), (std::vector<int32_t>{0, 0, 0}));
   EXPECT_FALSE(S().leftArrowPressed);
+}
+
+TEST_F(ScreenTest, WithPages0And8TheMovesWrapBetweenThem) {
+  for (int32_t page = 1; page < Vexo::kPageCount; ++page) S().pageAvailable->Set(page, page == 8);
+  S().availablePageCount = 2;
+  S().currentPage = 8;
+  EXPECT_EQ(Pages({kR, kR}), (std::vector<int32_t>{0, 8}));
+  EXPECT_EQ(Pages({kL, kL}), (std::vector<int32_t>{0, 8}));
 }
 
 TEST_F(ScreenTest, PageSetUpGivesTitleAndLinkFlags) {
@@ -231,6 +251,98 @@ TEST_F(ScreenTest, ASetupTheCatalogueLacksEndsTheVisit) {
   Vexo::enter(Str(u""), 3);
   EXPECT_EQ(log.Take(), Lines{"promo: no setup 3, the visit ends"});
   EXPECT_TRUE(Vexo::update(Vexo::kActionNone));
+}
+
+// ------------------------------------------- the configuration's other ways
+
+TEST_F(ScreenTest, LoadingOnDemandReadsEachPagesPictureWhenItIsShown) {
+  C().loadOnDemand = 1;
+  Revisit();
+  // Steps -1 to 3 only, then the page asks for its picture.
+  EXPECT_EQ(S().loadStepCount, 4);
+  EXPECT_EQ(S().state, Vexo::kStateReload);
+  EXPECT_NE(S().interfaceImages->Get(0), nullptr);
+  EXPECT_EQ(S().pageImages->Get(0), nullptr);
+  // While it does, the caller's text stands on a blue band.
+  Paint();
+  EXPECT_EQ(lcdui_test::UnitAt(image, 0, 20), 0x001F);
+  Vexo::update(Vexo::kActionNone);
+  EXPECT_EQ(S().state, Vexo::kStatePage);
+  EXPECT_NE(S().pageImages->Get(0), nullptr);
+  EXPECT_EQ(S().packOffsets, nullptr);
+  // The next page drops the last one's picture.
+  Vexo::update(kR);
+  EXPECT_EQ(S().state, Vexo::kStateReload);
+  Vexo::update(Vexo::kActionNone);
+  EXPECT_EQ(S().pageImages->Get(0), nullptr);
+  EXPECT_NE(S().pageImages->Get(1), nullptr);
+}
+
+TEST_F(ScreenTest, InLinkMode2NoThreadTakesTheLinkAndThePageStays) {
+  C().linkMode = 2;
+  EXPECT_EQ(Revisit().front(), java_lang_Thread::kStartWarning);
+  Vexo::update(Vexo::kActionSelect);
+  Vexo::update(Vexo::kActionNone);
+  EXPECT_EQ(S().state, Vexo::kStatePage);
+  EXPECT_EQ(Text(S().threadLink), u"http://example.invalid/n&s=s1");
+  Paint();
+  EXPECT_TRUE(opened.links.empty());
+}
+
+TEST_F(ScreenTest, TheOtherTitleSetsAreChosenByTheConfiguration) {
+  // b = 6: pages 0-2 and 3-8 take b + 4 and b + 3, b + 6 and b + 5, or
+  // b + 10 and b + 9.
+  const struct {
+    uint8_t alternate, softKeyImages;
+    int32_t low, high;
+  } cases[] = {{0, 0, 10, 9}, {1, 0, 12, 11}, {0, 1, 16, 15}, {1, 1, 16, 15}};
+  for (const auto& c : cases) {
+    C().alternateTexts = c.alternate;
+    C().softKeyImages = c.softKeyImages;
+    std::vector<int32_t> titles;
+    for (int32_t page : {0, 3}) {
+      S().currentPage = page;
+      Vexo::setUpPage();
+      titles.push_back(S().titleText);
+    }
+    EXPECT_EQ(titles, (std::vector<int32_t>{c.low, c.high})) << int{c.alternate} << int{c.softKeyImages};
+  }
+}
+
+TEST_F(PromoTest, SoftKeyCommandsStandForSelectAndBack) {
+  // The labels are texts b + 7 and b + 8.
+  std::vector<ByteVector> entries = StandardEntries();
+  std::vector<std::string> texts = StandardTexts();
+  texts[13] = "A";
+  texts[14] = "B";
+  entries[1] = TextBlock(texts);
+  PutPack(PackOf(entries));
+  SetStandardProperties();
+  Init(64, 64, true);
+  Visit();
+  log.Take();
+  ASSERT_NE(S().listener, nullptr);
+  ASSERT_NE(S().okCommand, nullptr);
+  ASSERT_NE(S().backCommand, nullptr);
+  EXPECT_EQ(Text(S().okCommand->getLabel()), u"A");
+  EXPECT_EQ(S().okCommand->getCommandType(), 4);
+  EXPECT_EQ(Text(S().backCommand->getLabel()), u"B");
+  EXPECT_EQ(S().backCommand->getCommandType(), 2);
+  // The platform shows them: no soft key is drawn.
+  Image* image = Keep(Image::createImage_size(64, 64));
+  Graphics* g = Keep(image->getGraphics());
+  g->setColor(0);
+  g->fillRect(0, 0, 64, 64);
+  Vexo::drawSoftKeys(g);
+  EXPECT_EQ(lcdui_test::UnitAt(image, 2, 61), 0);
+  S().listener->commandAction(S().okCommand, nullptr);
+  EXPECT_EQ(S().state, Vexo::kStateOpenLink);
+  S().state = Vexo::kStatePage;
+  S().listener->commandAction(S().backCommand, nullptr);
+  EXPECT_EQ(S().state, Vexo::kStateExit);
+  EXPECT_TRUE(Vexo::update(Vexo::kActionNone));
+  EXPECT_EQ(S().okCommand, nullptr);
+  EXPECT_EQ(S().backCommand, nullptr);
 }
 
 }  // namespace

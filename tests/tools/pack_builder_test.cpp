@@ -343,16 +343,16 @@ TEST_F(PackContent, ValidatorRefusesDamagedPacks) {
   EXPECT_NE(ValidateChanged(u"trig", 2, 0x00).find("pack \"trig\": part count below 1"), std::string::npos);
   Bytes en = Entry(u"en");
   EXPECT_NE(ValidateChanged(u"en", en.size() - 1, 0xE2).find("is not valid UTF-8"), std::string::npos);
-  // The background's PNG from 15 (N 1, P 1, first, two offsets, the type
-  // byte): its width ends at 15 + 19, its colour type is at 15 + 25.
-  EXPECT_NE(ValidateChanged(u"images", 15 + 19, 0x41).find(
+  // The background's PNG from 23 (N 3, P 1, first, four offsets, the type
+  // byte): its width ends at 23 + 19, its colour type is at 23 + 25.
+  EXPECT_NE(ValidateChanged(u"images", 23 + 19, 0x41).find(
                 "pack \"images\" entry 0: the background is 321x320, not the screen's 320x320"),
             std::string::npos);
-  EXPECT_NE(ValidateChanged(u"images", 15 + 25, 4).find(
+  EXPECT_NE(ValidateChanged(u"images", 23 + 25, 4).find(
                 "pack \"images\" entry 0: PNG of bit depth 8 and colour type 4; the game reads 8-bit RGB, "
                 "palette or RGBA"),
             std::string::npos);
-  EXPECT_NE(ValidateChanged(u"images", 15 + 1, 'Q').find("pack \"images\" entry 0: not a PNG image"),
+  EXPECT_NE(ValidateChanged(u"images", 23 + 1, 'Q').find("pack \"images\" entry 0: not a PNG image"),
             std::string::npos);
   // A level shell (level 1; level 0 has its map) from 34 (N 6, P 1, first,
   // seven offsets): the layer size

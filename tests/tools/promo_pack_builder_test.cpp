@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -45,10 +46,11 @@ class ShippedPromoPack : public ::testing::Test {
     size_t start = 2 + 4 * n;
     return Bytes(m_pack.begin() + start + S32(m_pack, 2 + 4 * i), m_pack.begin() + start + S32(m_pack, 6 + 4 * i));
   }
-  // The checker's lines after the pack's byte `at` becomes `value`.
-  std::string CheckChanged(size_t at, uint8_t value) const {
+  // The checker's lines after the pack's bytes from `at` become `value`.
+  std::string CheckChanged(size_t at, uint8_t value) const { return CheckChanged(at, Bytes{value}); }
+  std::string CheckChanged(size_t at, const Bytes& value) const {
     Bytes archive = m_result.archive;
-    archive[m_offset + at] = value;
+    std::copy(value.begin(), value.end(), archive.begin() + static_cast<ptrdiff_t>(m_offset + at));
     Diagnostics d;
     ValidateArchive(archive.data(), archive.size(), "data.bar", &d);
     return d.Text();
@@ -134,6 +136,17 @@ TEST_F(ShippedPromoPack, CheckerRefusesWhatTheModuleWouldMisread) {
   EXPECT_EQ(CheckChanged(0, 12).find("promo"), std::string::npos);
 }
 
+TEST_F(ShippedPromoPack, CheckerRefusesALastKeyThatMeetsTheModulesOwnKeys) {
+  // List 0's last key "all" becomes "elf", which ends "self" (string constant 12).
+  Bytes catalogue = Entry(0);
+  auto at = std::search(catalogue.begin(), catalogue.end(), std::begin("all"), std::end("all") - 1);
+  ASSERT_NE(at, catalogue.end());
+  std::string lines = CheckChanged(EntryStart(0) + static_cast<size_t>(at - catalogue.begin()), Ascii("elf"));
+  EXPECT_NE(lines.find("data.bar: promo: error: the last key \"elf\" of a list and string constant 12 (\"self\")"),
+            std::string::npos)
+      << lines;
+}
+
 // --------------------------------------------------------- sources
 
 class PromoSource : public ::testing::Test {
@@ -172,6 +185,39 @@ TEST_F(PromoSource, RefusedRecordsNameTheirLine) {
   };
   for (const auto& [source, message] : cases) {
     EXPECT_NE(Write(source).find(m_dir.string() + "/" + message), std::string::npos) << source << Write(source);
+  }
+}
+
+// The module searches a property for KEY followed by "=": a key that ends
+// another key read from the same property would find the other's entry.
+TEST_F(PromoSource, KeysThatEndOneAnotherInOnePropertyAreRefused) {
+  const struct {
+    const char* source;
+    const char* line;     // the refused line, "" when the source is sound
+    const char* message;  // followed by the other key's line
+    const char* other;
+  } cases[] = {
+      {"item \"ba\"\nitem \"a\"\n", "p.txt:2", "key \"a\" ends key \"ba\" of ", "p.txt:1"},
+      {"item \"a\"\nitem \"ba\"\n", "p.txt:2", "key \"ba\" ends in key \"a\" of ", "p.txt:1"},
+      {"key 0 \"m1\"\nkey 0 \"1\"\nkey 0 \"all\"\n", "p.txt:2", "key \"1\" ends key \"m1\" of ", "p.txt:1"},
+      {"key 1 \"aim\"\nkey 1 \"aim\"\nkey 1 \"keys\"\n", "p.txt:2", "key \"aim\" is given twice (also ",
+       "p.txt:1"},
+      // The lists' last keys share the link template.
+      {"key 0 \"m1\"\nkey 0 \"ball\"\nkey 1 \"y\"\nkey 1 \"all\"\n", "p.txt:4",
+       "key \"all\" ends key \"ball\" of ", "p.txt:2"},
+      // Read from different properties: no clash.
+      {"key 0 \"m1\"\nkey 0 \"1\"\n", "", "", ""},
+      {"item \"a\"\nkey 0 \"ba\"\nkey 0 \"x\"\n", "", "", ""},
+      {"key 2 \"a\"\nkey 2 \"ba\"\n", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string lines = Write(c.source);
+    if (*c.line == 0) {
+      EXPECT_EQ(lines.find("key"), std::string::npos) << c.source << lines;
+      continue;
+    }
+    std::string expected = m_dir.string() + "/" + c.line + ": error: " + c.message + m_dir.string() + "/" + c.other;
+    EXPECT_NE(lines.find(expected), std::string::npos) << c.source << lines;
   }
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""The pictures of the promotion pack (content/promo/*.png) and the glyph
-records of its font (content/promo/font.glyphs), drawn here with the master
+"""The pictures of the promotion pack (content/promo/*.png), the glyph
+records of its font (content/promo/font.glyphs) and the main menu's two
+banners beside the promotion's entry (content/images/promo_banner_*.png),
+drawn here with the master
 palette (content/palette.txt) and the letters of the game's text font
 (tools/sprite_art/glyphs.py). Deterministic: run it from the project folder
 after changing it and commit what it writes:
@@ -19,6 +21,7 @@ from glyphs import GLYPHS  # noqa: E402
 
 CONTENT = os.path.join(HERE, "..", "..", "content")
 OUT = os.path.join(CONTENT, "promo")
+IMAGES = os.path.join(CONTENT, "images")
 
 
 def read_palette():
@@ -101,7 +104,7 @@ class Picture:
     def text_centred(self, cx, y, text, name, scale=SCALE):
         self.text(cx - text_width(text, scale) // 2, y, text, name, scale)
 
-    def write(self, name):
+    def write(self, name, folder=OUT):
         palette = b""
         for n in self.names:
             rgb = 0 if n is None else n if isinstance(n, int) else COLOURS[n]
@@ -118,7 +121,7 @@ class Picture:
         png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 3, 0, 0, 0))
         png += chunk(b"PLTE", palette) + chunk(b"tRNS", b"\x00")
         png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-        with open(os.path.join(OUT, name), "wb") as f:
+        with open(os.path.join(folder, name), "wb") as f:
             f.write(png)
 
 
@@ -312,6 +315,30 @@ def make_icons():
         pic.write("icon_%s.png" % name)
 
 
+# ------------------------------------------------------------- banners
+
+
+def banner(name, label):
+    """A tag pointing left at the menu entry it stands beside, blinking
+    there until the first visit. The menu draws it anchored at its left
+    end, centred on the entry's row."""
+    w, h = text_width(label, 1) + 14, 13
+    pic = Picture(w, h)
+    pic.triangle([(0, h // 2), (6, 0), (6, h - 1)], "ink")
+    pic.rect(6, 0, w - 6, h, "ink")
+    pic.triangle([(2, h // 2), (7, 2), (7, h - 3)], "red2")
+    pic.rect(7, 1, w - 8, h - 2, "red2")
+    pic.text(10, 3, label, "white", 1)
+    pic.write(name, IMAGES)
+
+
+def make_banners():
+    # Beside a narrow entry there is room for a word; a wide entry's banner
+    # stands below it, where a longer one fits.
+    banner("promo_banner_narrow.png", "NEW")
+    banner("promo_banner_wide.png", "NEW PAGES")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     make_font()
@@ -322,6 +349,7 @@ def main():
     make_more()
     make_home()
     make_icons()
+    make_banners()
 
 
 if __name__ == "__main__":

@@ -13,6 +13,10 @@
 //   image   ENTRY FILE             appended to entry ENTRY (3..11)
 //   include FILE                   the records of FILE (generated glyphs)
 //
+// The module finds a key's link by searching its property for KEY followed by
+// "=", so a key that ends another key read from the same property ("a" and
+// "ba") finds the other's entry: such keys are refused.
+//
 // The checker reads a finished pack as the module does and refuses what the
 // module would read as missing or damaged.
 
@@ -34,6 +38,8 @@ constexpr int32_t kListCount = 3;
 constexpr int32_t kPageCount = 9;
 constexpr int32_t kAltLayoutConstant = 21;
 constexpr int32_t kPackNameConstant = 3;
+// The keys the module itself looks up in the link template.
+constexpr int32_t kTemplateKeyConstants[] = {12, 26};
 
 using Bytes = std::vector<uint8_t>;
 
@@ -70,9 +76,16 @@ struct Glyph {
   int32_t code, x, y, w, h;
 };
 
+// A catalogue name and the source line that gave it.
+struct Named {
+  std::u16string text;
+  std::string where;
+};
+
 struct PromoSource {
-  std::vector<std::u16string> setups, items;
-  std::vector<std::u16string> keys[kListCount];
+  std::vector<std::u16string> setups;
+  std::vector<Named> items;
+  std::vector<Named> keys[kListCount];
   int32_t page8 = 0;
   std::u16string layout;
   int32_t recordBytes = 4;
@@ -170,11 +183,11 @@ class SourceReader {
       out->setups.push_back(text);
     } else if (word == "item") {
       if (!Latin1(&rest, &text)) return false;
-      out->items.push_back(text);
+      out->items.push_back({text, m_where});
     } else if (word == "key") {
       if (!Number(&rest, &a, 0, kListCount - 1)) return Fail("key takes LIST (0..2) \"NAME\"");
       if (!Latin1(&rest, &text)) return false;
-      out->keys[a].push_back(text);
+      out->keys[a].push_back({text, m_where});
     } else if (word == "page8") {
       if (!Number(&rest, &out->page8, 0, 1)) return Fail("page8 takes 0 or 1");
     } else if (word == "layout") {
@@ -218,6 +231,62 @@ class SourceReader {
   bool m_ok = true;
 };
 
+// ------------------------------------------------------------ key rules
+
+// The keys that are looked up in one property. Items read the item links;
+// each of lists 0 and 1 reads its own property with all keys but its last,
+// and the last keys share the link template. List 2 has no links.
+std::vector<std::vector<const Named*>> KeyGroups(const PromoSource& s) {
+  std::vector<std::vector<const Named*>> groups(1);
+  for (const Named& item : s.items) groups[0].push_back(&item);
+  std::vector<const Named*> lastKeys;
+  for (int32_t list = 0; list < 2; ++list) {
+    const std::vector<Named>& keys = s.keys[list];
+    if (keys.empty()) continue;
+    groups.emplace_back();
+    for (size_t i = 0; i + 1 < keys.size(); ++i) groups.back().push_back(&keys[i]);
+    lastKeys.push_back(&keys.back());
+  }
+  groups.push_back(lastKeys);
+  return groups;
+}
+
+bool EndsWith(const std::u16string& text, const std::u16string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Refuses, at the later key's line, a key that ends another of its group:
+// the shorter key's search can stop inside the longer key's entry. An equal
+// key never finds an entry of its own either.
+bool CheckKeys(const PromoSource& s, Diagnostics* diagnostics) {
+  bool ok = true;
+  for (const auto& group : KeyGroups(s)) {
+    for (size_t i = 0; i < group.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        const Named& earlier = *group[j];
+        const Named& later = *group[i];
+        std::string name = EscapeUnits(later.text);
+        std::string other = EscapeUnits(earlier.text);
+        const char* where = earlier.where.c_str();
+        if (later.text == earlier.text) {
+          diagnostics->Error(later.where, "key \"%s\" is given twice (also %s)", name.c_str(), where);
+        } else if (EndsWith(earlier.text, later.text)) {
+          diagnostics->Error(later.where, "key \"%s\" ends key \"%s\" of %s: its link could be read from that key's",
+                             name.c_str(), other.c_str(), where);
+        } else if (EndsWith(later.text, earlier.text)) {
+          diagnostics->Error(later.where,
+                             "key \"%s\" ends in key \"%s\" of %s: that key's link could be read from this one's",
+                             name.c_str(), other.c_str(), where);
+        } else {
+          continue;
+        }
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
 // ------------------------------------------------------------ writing
 
 Bytes CatalogueEntry(const PromoSource& s) {
@@ -226,10 +295,15 @@ Bytes CatalogueEntry(const PromoSource& s) {
     PutU16(&out, static_cast<uint32_t>(list.size()));
     for (const std::u16string& t : list) PutBlock(&out, Bytes(t.begin(), t.end()));
   };
+  auto names = [&](const std::vector<Named>& list) {
+    std::vector<std::u16string> texts;
+    for (const Named& n : list) texts.push_back(n.text);
+    strings(texts);
+  };
   PutU16(&out, 0);
   strings(s.setups);
-  strings(s.items);
-  for (const auto& keys : s.keys) strings(keys);
+  names(s.items);
+  for (const auto& keys : s.keys) names(keys);
   PutU16(&out, static_cast<uint32_t>(s.page8));
   PutBlock(&out, Bytes(s.layout.begin(), s.layout.end()));
   return out;
@@ -285,6 +359,7 @@ bool Write(const FormatWriteContext& context, std::vector<uint8_t>* data) {
   if (!ContentSourcePath(context, 0, &source)) return false;
   PromoSource s;
   if (!SourceReader(context, source).Read(&s)) return false;
+  if (!CheckKeys(s, context.diagnostics)) return false;
   std::vector<Bytes> entries(kEntryCount - (s.page8 ? 0 : 1));
   entries[0] = CatalogueEntry(s);
   entries[1] = TextsEntry(s);
@@ -417,7 +492,12 @@ class PackChecker {
     c->U16();
     m_setups = c->Strings().size();
     m_items = c->Strings().size();
-    for (auto& keys : m_keys) keys = c->Strings().size();
+    std::vector<std::u16string> lastKeys;
+    for (int32_t list = 0; list < kListCount; ++list) {
+      std::vector<Bytes> keys = c->Strings();
+      m_keys[list] = keys.size();
+      if (list < 2 && !keys.empty()) lastKeys.emplace_back(keys.back().begin(), keys.back().end());
+    }
     m_page8 = c->U16();
     Bytes layout = c->Block();
     if (c->failed || c->size == 0) return Error("the catalogue (entry 0) is cut short"), false;
@@ -431,7 +511,23 @@ class PackChecker {
     if (constants && constants->size() > kPackNameConstant && (*constants)[kPackNameConstant] != u"promo") {
       Error("string constant %d names the promotion pack otherwise than this entry", kPackNameConstant);
     }
+    CheckTemplateKeys(lastKeys);
     return true;
+  }
+
+  // The lists' last keys share the link template with the module's own keys.
+  void CheckTemplateKeys(const std::vector<std::u16string>& lastKeys) {
+    const auto* constants = m_context->constants;
+    for (int32_t index : kTemplateKeyConstants) {
+      if (!constants || constants->size() <= static_cast<size_t>(index)) return;
+      const std::u16string& own = (*constants)[index];
+      for (const std::u16string& key : lastKeys) {
+        if (EndsWith(key, own) || EndsWith(own, key)) {
+          Error("the last key \"%s\" of a list and string constant %d (\"%s\") end one another in the link template",
+                EscapeUnits(key).c_str(), index, EscapeUnits(own).c_str());
+        }
+      }
+    }
   }
 
   void CheckFont() {
