@@ -18,6 +18,7 @@
 #include "runtime/throwable.h"
 #include "runtime/local_roots.h"
 #include "string_constant_names.h"
+#include "world/entity.h"
 
 namespace ui = interface_numbers;
 
@@ -43,6 +44,10 @@ constexpr int32_t kMenuArtSlot = 15;
 constexpr int32_t kMenuArtEntry = 13;
 // After step 21 the menus' load skips to its last step.
 constexpr int32_t kMenusLastSkip = 23;
+// The level sprites the menus draw before any level: the help page's icons
+// and the field report's reward (sprite 2), the level's animated sprite (21).
+constexpr int32_t kLevelSpriteCount = 30;
+constexpr int32_t kMenuLevelSprites[] = {2, 21};
 // Save bytes a level load clears.
 constexpr int32_t kPausePanelFlag = 53;
 constexpr int32_t kLevelLoadFlag = 54;
@@ -60,10 +65,28 @@ bool SlotEmpty(int32_t slot) { return SpriteAt(slot) == nullptr; }
 MayThrow<void> Open(int32_t name) { return CvLib::openPack(LibraryStringConstant(name)); }
 
 
+// A new table of level sprites holding only the menus' two, built at once.
+MayThrow<void> LoadMenuLevelSprites() {
+  RT_ENTRY();
+  enum : int32_t { S_sprite };
+  Entity_Statics* s = EntityStatics("LoadMenuLevelSprites");
+  if (!s) return {};
+  // Into the static at once, so that it is rooted while the sprites are made.
+  s->levelSprites = NewObjectArray(k_Object, kLevelSpriteCount);
+  if (!s->levelSprites) return {};
+  for (int32_t n : kMenuLevelSprites) {
+    ASprite* sprite = nullptr;
+    RT_ASSIGN(sprite, S_sprite, cGame::createSprite(n, 1, 1, 1), kThrown);
+    if (s->levelSprites) s->levelSprites->Set(n, sprite);
+  }
+  return {};
+}
+
 MayThrow<void> MenusStep(cGame_Statics* g, int32_t step) {
   RT_ENTRY();
   enum : int32_t {
-    S_fonts, S_small, S_text, S_map, S_close, S_sounds, S_picture, S_banner, S_ui, S_sprite, S_interface, S_closeUi
+    S_fonts, S_small, S_text, S_map, S_close, S_sounds, S_picture, S_banner, S_ui, S_sprite, S_interface, S_closeUi,
+    S_levelPack, S_levelSprite, S_closeLevel
   };
   ASprite* sprite = nullptr;
   switch (step) {
@@ -112,9 +135,13 @@ MayThrow<void> MenusStep(cGame_Statics* g, int32_t step) {
       SetSlot(g, ui::kInterfaceSprite, sprite);
       break;
     case 20:
-    case 21:
       RT_CALL(S_closeUi, CvLib::closePack(), kThrown);
-      if (step == 21) g->loadingStep = kMenusLastSkip;
+      RT_CALL(S_levelPack, Open(kStr_LevelSpritePackName), kThrown);
+      RT_CALL(S_levelSprite, LoadMenuLevelSprites(), kThrown);
+      break;
+    case 21:
+      RT_CALL(S_closeLevel, CvLib::closePack(), kThrown);
+      g->loadingStep = kMenusLastSkip;
       break;
     default:
       for (const SpriteStep& s : kMenuSprites) {

@@ -241,6 +241,12 @@ TEST_F(GameTest, TheFirstLoadAndTheMenusLoadLeadToTheMainMenu) {
   EXPECT_NE(G().spriteTable->Get(3), nullptr);
   EXPECT_EQ(G().spriteTable->Get(0), nullptr);
   EXPECT_EQ(G().spriteTable->Get(1), nullptr);
+  // The level sprites the menus draw before any level: help's icons and the
+  // field report's reward (2), the level's animated sprite (21).
+  ASSERT_NE(W().levelSprites, nullptr);
+  for (int32_t n = 0; n < W().levelSprites->ElementCount(); ++n) {
+    EXPECT_EQ(W().levelSprites->Get(n) != nullptr, n == 2 || n == 21) << "level sprite " << n;
+  }
 }
 
 TEST_F(GameTest, TheConstantInterfacesFollowTheScreen) {
