@@ -362,6 +362,25 @@ class Entity : public Object {
   // The controlled player touches a pickup.
   static void collectPickup(Entity* pickup);
 
+  // ------------------------------------------------------ player control
+  // The player's frame from the world tick: its state machine for the
+  // controlled player, the move, the death test.
+  void updatePlayer();
+  // The state machine: cover sides, input, hits, then the state's own step.
+  void updatePlayerState();
+  // Walking, fire and mounting from the game keys into the action request.
+  void updatePlayerInput();
+  // Carries out the pending action request (params[5]) and clears it.
+  void startAction();
+  void setPlayerIdle();
+  // Ends an action: the walk counter and speed cleared, at rest.
+  void returnToRest();
+  // A reload after 18 idle frames when the clip is not full.
+  void autoReload();
+  // The requested direction of the held direction keys (diagonals first),
+  // -1 when none.
+  static int32_t heldDirection(bool reversed);
+
   // ------------------------------------------------------ tick and paint
   // The world tick: every entity of the list in order, then the alert and
   // noise timers; nothing while the world is frozen.
@@ -548,7 +567,8 @@ Entity* NewEntity();
   VALUE(int8_t, indicatorVisible, 0)                                               \
   VALUE(int8_t, grenadeBlocked, 0)                                                 \
   VALUE(int8_t, grenadesLocked, 0)                                                 \
-  VALUE(int8_t, scopeShotPending, 0)
+  VALUE(int8_t, scopeShotPending, 0)                                               \
+  VALUE(int8_t, fireLatch, 0)          /* fire pressed, not yet released */
 
 // The world tick's and the painter's own.
 #define CVL_ENTITY_TICK_STATICS(REF, VALUE)                                        \

@@ -105,6 +105,8 @@ void UpdatePlayer(Entity* e, cGame_Statics* g) {
   if (!MayAct(e)) return;
   e->updateTerrain();
   if (!g->cinematicGroupRunning) {
+    e->updatePlayer();
+    if (GetPendingException()) return;
     if (e->id == g->playerId && g->playerHitCooldown > 0) g->playerHitCooldown -= 1;
     return;
   }
@@ -116,6 +118,7 @@ void UpdatePlayer(Entity* e, cGame_Statics* g) {
     e->stopMoving();
     e->state = kDeadState;
     g->deathScripted = 1;
+    e->updatePlayer();
   }
 }
 

@@ -3,8 +3,9 @@
 # menus into play, the world ticking every frame of play (its hash traced),
 # the player hurt through the damage routine by the script's test hook
 # (level 0 has no hazard in reach): 30, then 30 again within the five-frame
-# cooldown, which does nothing, then 25; a clean log while playing; and the
-# screen at frame 600 against its golden. CVL_UPDATE_GOLDENS=1 writes the
+# cooldown, which does nothing, then 25; a clean log while playing; the
+# arrow keys walking the player (against the same play without them); and
+# the screen at frame 600 against its golden. CVL_UPDATE_GOLDENS=1 writes the
 # golden instead (look at it before committing it). A level starts black
 # until its opening script lifts the black; while level 0 has none, the
 # golden is that black screen with the pause key's icon.
@@ -36,6 +37,22 @@ want = ["test-damage 30: health 70", "test-damage 30: health 70", "test-damage 2
 if rest != want:
     sys.exit("while playing: %r" % rest)
 PY
+# The arrows walk the player: the same play with the arrows of play left
+# out keeps every world hash up to the first arrow, at frame 350, where the
+# player turns to walk, and parts from there.
+mkdir -p "$work/save-still"
+awk '!($1 > 340 && ($2 == "press" || $2 == "release") && $3 ~ /^(up|down|left|right)$/)' "$keys" > "$work/still.keys"
+set +e
+timeout 600 "$game" --headless --trace --save-dir "$work/save-still" --script "$work/still.keys" --max-frames 660 \
+  > "$work/still.txt" 2> "$work/still-err.txt"
+code=$?
+set -e
+[ $code -eq 0 ] || fail "standing still: exit code $code: $(cat "$work/still-err.txt")"
+parted=$(python3 "$(dirname "$0")/world_hashes.py" "$work/log.txt" "$work/still.txt" 300 2>&1) && fail "the arrows changed nothing"
+case "$parted" in
+  "first differing frame 350: "*) ;;
+  *) fail "walking and standing still part otherwise: $parted" ;;
+esac
 if [ "${CVL_UPDATE_GOLDENS:-}" = 1 ]; then
   cp "$work/f600.png" "$golden"
 else

@@ -1,8 +1,8 @@
 // The player on level 0's own map and entities, moved with collision as its
-// frame moves it: stopped by the building's wall, slid round the wall's
-// corner, stopped by sandbags and by the barrier at the map's west edge,
-// knocked back, and, hurt to death, back at the checkpoint after the
-// level's restart. Goldens of each step.
+// frame moves it: walked by the up arrow into the building's wall, stopped
+// by that wall, slid round the wall's corner, stopped by sandbags and by the
+// barrier at the map's west edge, knocked back, and, hurt to death, back at
+// the checkpoint after the level's restart. Goldens of each step.
 
 #include "level0_play_support.h"
 
@@ -15,6 +15,9 @@ constexpr int32_t kUp = 0, kRight = 2, kLeft = 6;
 constexpr int32_t kHalf = 5 * kPx;
 // Frames for the camera to come to rest after the player was put somewhere.
 constexpr int32_t kSettleFrames = 70;
+// The arrow's key code, and the player's rest and walk animations facing up.
+constexpr int32_t kUpArrowKeyCode = -1;
+constexpr int32_t kRestAnim = 1, kWalkAnim = 11;
 
 class Level0MovementTest : public Level0PlayTest {
  protected:
@@ -38,6 +41,25 @@ TEST_F(Level0MovementTest, TheBuildingsWallStopsThePlayer) {
   Walk(kUp, 5);
   EXPECT_EQ(player->y, stoppedY) << "it stays stopped";
   ExpectGolden("walk_stopped_by_wall");
+}
+
+TEST_F(Level0MovementTest, TheUpArrowWalksThePlayerIntoTheBuildingsWall) {
+  Entity* player = StartAt(352, 240);
+  ASSERT_NE(player, nullptr);
+  canvas->keyPressed(kUpArrowKeyCode);
+  Frames(2);
+  // The first frame turns the player; 6 px a frame after it.
+  EXPECT_EQ(player->y, 240 * kPx - kWalkSpeed);
+  Frames(10);
+  EXPECT_EQ(player->direction, kUp);
+  EXPECT_EQ(player->animPlayer->anim, kWalkAnim) << "walking up, into the wall";
+  EXPECT_GE(player->y - kHalf, 192 * kPx);
+  EXPECT_LT(player->y - kHalf, 193 * kPx);
+  EXPECT_EQ(player->x, 352 * kPx);
+  ExpectGolden("keys_walk_into_wall");
+  canvas->keyReleased(kUpArrowKeyCode);
+  Frames(2);
+  EXPECT_EQ(player->animPlayer->anim, kRestAnim) << "at rest, facing the wall";
 }
 
 TEST_F(Level0MovementTest, ThePlayerSlidesRoundTheWallsCorner) {

@@ -1,0 +1,413 @@
+// The player's frame: the game keys turned into action requests, the
+// player's state machine (rest, walk, hurt, reload, death), the move with
+// collision and the death test. Aiming, shots, grenades, cover and the
+// action zones hook in where their steps stand; until they are built their
+// hooks do nothing, so the player walks, rests and is hurt but takes no
+// cover and fires nothing.
+#include "framework/cvlib.h"
+#include "game/cgame.h"
+#include "game/game_statics.h"
+#include "runtime/exception.h"
+#include "runtime/local_roots.h"
+#include "world/entity.h"
+
+namespace {
+
+// PlayerState, the player's `state`.
+constexpr int32_t kDead = 1;
+constexpr int32_t kIdle = 128;
+constexpr int32_t kWalk = 129;
+constexpr int32_t kHurt = 131;
+constexpr int32_t kReload = 132;
+constexpr int32_t kCover = 133;
+constexpr int32_t kLowCover = 134;
+constexpr int32_t kSlide = 135;
+constexpr int32_t kLowSlide = 136;
+constexpr int32_t kVault = 138;
+constexpr int32_t kSpecialMove = 145;
+
+// The player's params entries.
+constexpr int32_t kMayVault = 2;
+constexpr int32_t kCoverSide = 3;
+constexpr int32_t kSideFrame = 4;
+constexpr int32_t kRequest = 5;
+constexpr int32_t kRequestedDirection = 6;
+constexpr int32_t kWalkFrames = 8;
+constexpr int32_t kCountdown = 9;
+constexpr int32_t kIdleFrames = 10;
+constexpr int32_t kFiredNow = 16;
+constexpr int32_t kInCover = 18;
+constexpr int32_t kLeftCoverDirection = 19;
+constexpr int32_t kHurtJitter = 20;
+constexpr int32_t kScopeActive = 21;
+constexpr int32_t kScopeRequested = 22;
+// Not one of the player's entries otherwise: the level transition has been
+// asked for this death.
+constexpr int32_t kTransitionAsked = 25;
+
+// Action requests (params[5]).
+constexpr int32_t kRequestNone = 0;
+constexpr int32_t kRequestWalk = 2;
+constexpr int32_t kRequestFire = 3;
+
+// Animations of the player's character sprite.
+constexpr int32_t kRestAnim = 1;
+constexpr int32_t kWalkAnim = 11;
+constexpr int32_t kDeathAnim = 40;
+constexpr int32_t kHurtAnim = 45;
+constexpr int32_t kMountedAnim = 113;
+constexpr int32_t kScriptedDeathAnim = 153;
+constexpr int32_t kMountedHurtAnim = 185;
+constexpr int32_t kCoverReloadAnim = 23;
+constexpr int32_t kForever = -1;
+constexpr int32_t kOnce = 1;
+
+constexpr int32_t kSlowSpeed = 768;  // crouching, or sneaking outside deep terrain
+constexpr int32_t kWalkSpeed = 1536;
+constexpr int32_t kAutoReloadFrames = 18;
+
+constexpr int32_t kFireKey = CvLib::kKeyFire;
+constexpr int32_t kFireDigitKey = CvLib::kKeyDigit0 + 5;
+constexpr int32_t kGunCycleKey = CvLib::kKeyLeftSoft;
+constexpr int32_t kGrenadeKey = CvLib::kKeyStar;
+constexpr int32_t kHandGun = 9;
+constexpr int32_t kScopeGun = 8;
+constexpr int32_t kMountedGun = 6;
+constexpr int32_t kMountOwnerEntry = 24;
+constexpr int32_t kFireLevels = 7;
+
+// In-game modes in which the player does nothing.
+constexpr int32_t kModeDialogue = 1;
+constexpr int32_t kModeChoice = 5;
+constexpr int32_t kDeathChannel = 0;
+constexpr int32_t kDeathSound = 2;
+
+cGame_Statics* Game() { return GameStatics("Entity::updatePlayer"); }
+Entity_Statics* World() { return EntityStatics("Entity::updatePlayer"); }
+
+int32_t Param(const Entity* e, int32_t i) { return e->params->Get(i); }
+void SetParam(Entity* e, int32_t i, int32_t v) { e->params->Set(i, v); }
+
+bool Mounted() {
+  Entity_Statics* s = World();
+  return s && s->mounted;
+}
+
+bool FireHeld() { return CvLib::isKeyHeld(kFireKey) || CvLib::isKeyHeld(kFireDigitKey); }
+
+int32_t WeaponField(const Entity* e, int32_t i) { return e->weapon ? e->weapon->Get(i) : 0; }
+
+bool OutOfAmmunition(const Entity* e) { return WeaponField(e, Entity::kWeaponOut) == 1; }
+
+// Holding key 11 with the hand gun keeps the pose the gun gives.
+bool HoldingHandGun(const Entity* e) {
+  return CvLib::isKeyHeld(kFireDigitKey) && WeaponField(e, Entity::kWeaponId) == kHandGun;
+}
+
+bool AnimDone(const Entity* e) { return !e->animPlayer || e->animPlayer->isAnimDone(); }
+
+int32_t WalkSpeed(const Entity* e) {
+  const bool slow = Param(e, Entity::kPlayerShallow) == 1 ||
+                    (Param(e, Entity::kPlayerDeep) == 1 && !(e->statusFlags & Entity::kStatusDeepTerrain));
+  return slow ? kSlowSpeed : kWalkSpeed;
+}
+
+// The rest pose, or the mounted gun's.
+void RestPose(Entity* e) { e->setDirectionalAnim(Mounted() ? kMountedAnim : kRestAnim, kForever); }
+
+void ReloadPose(Entity* e) {
+  const int32_t side = Param(e, kCoverSide);
+  if (side != 1 && side != 2 && !HoldingHandGun(e) && !Mounted()) e->setDirectionalAnim(kRestAnim, kForever);
+}
+
+// A clip short of its rounds, while rounds remain (the hand gun's never end).
+bool ClipWantsReload(const Entity* e) {
+  if (!e->weapon) return false;
+  if (OutOfAmmunition(e) && WeaponField(e, Entity::kWeaponId) != kHandGun) return false;
+  const int32_t id = WeaponField(e, Entity::kWeaponId);
+  return WeaponField(e, Entity::kWeaponClip) < Entity::weaponInfo(id, Entity::kInfoClipSize);
+}
+
+bool ClipEmpty(const Entity* e) {
+  if (!e->weapon) return false;
+  if (OutOfAmmunition(e) && WeaponField(e, Entity::kWeaponId) != kHandGun) return false;
+  return WeaponField(e, Entity::kWeaponClip) == 0;
+}
+
+// ------------------------------------------------------------------ hooks
+// Steps of the player's frame that belong to aiming, shots, grenades, cover
+// and the action zones. Each does nothing until its behaviour is built.
+
+// The automatic target search and the target indicator's placement.
+void UpdateTargeting(Entity*) {}
+// The grenade aiming mode's input; false while grenade mode is not built.
+bool GrenadeModeInput(Entity*) { return false; }
+// The scope's own frame; false while the scope is not built.
+bool ScopeInput(Entity*) { return false; }
+// A request of the scope (the sniper rifle fired with no takedown near).
+void RequestScope(Entity*) {}
+// The gun in hand fires (or keeps firing).
+void FireWeapon(Entity*) {}
+// The hand gun replaces a gun out of ammunition.
+void SwitchToHandGun(Entity*) {}
+// One step of a running reload.
+void ReloadStep(Entity*) {}
+// The player comes to rest in cover when a cover tile is at hand.
+bool TakeCover(Entity*) { return false; }
+// The armed trigger zones at the player's position and their fire action.
+void UpdateActionZones(Entity*) {}
+
+// ------------------------------------------------------------------ steps
+
+void CoverSideBookkeeping(Entity* e, const cGame_Statics* g) {
+  int32_t side = 0;
+  if (e->state == kCover || e->state == kSlide) side = 1;
+  if (e->state == kLowCover || e->state == kLowSlide) side = 2;
+  if (side != 0) {
+    SetParam(e, kCoverSide, side);
+    if (Param(e, kSideFrame) < 0) SetParam(e, kSideFrame, g->frameCounter);
+    return;
+  }
+  const int32_t kept = Param(e, kCoverSide);
+  if (kept == 2 || (kept == 1 && e->state == kReload)) return;
+  SetParam(e, kCoverSide, 0);
+  SetParam(e, kSideFrame, -1);
+}
+
+// Mounting the gun at hand: one way for the level.
+void Mount(Entity* e) {
+  Entity_Statics* s = World();
+  Entity* gun = e->mount;
+  if (!s || !gun) return;
+  LocalRoots<2> roots;
+  roots[0] = e;
+  roots[1] = gun;
+  s->mounted = 1;
+  s->grenadesLocked = 1;
+  e->setDirectionalAnim(kMountedAnim, kForever);
+  if (gun->params && kMountOwnerEntry < gun->params->ElementCount()) {
+    if (Entity* owner = Entity::findById(gun->params->Get(kMountOwnerEntry))) owner->flags &= ~Entity::kFlagArmed;
+  }
+  if (WeaponState* mounted = Entity::newWeaponState(kMountedGun)) e->weapon = mounted;
+  gun->unlink();
+  e->mount = nullptr;
+}
+
+void FireKeys(Entity* e) {
+  Entity_Statics* s = World();
+  if (!s) return;
+  const bool busy = e->state == kSpecialMove || e->state == kVault;
+  if (e->mount && !busy) return Mount(e);
+  if (OutOfAmmunition(e)) return SwitchToHandGun(e);
+  if (WeaponField(e, Entity::kWeaponId) == kScopeGun && !s->fireLatch && !busy) {
+    // No takedown is possible while targeting is not built.
+    if (WeaponField(e, Entity::kWeaponTotal) <= 0) return Entity::cycleWeapon(e);
+    return RequestScope(e);
+  }
+  SetParam(e, kRequest, kRequestFire);
+  s->fireLatch = 1;
+}
+
+void Hit(Entity* e, cGame_Statics* g) {
+  Entity_Statics* s = World();
+  e->statusFlags &= ~Entity::kStatusHit;
+  e->stopMoving();
+  if (e->health < 1) {
+    const bool wasDead = e->state == kDead;
+    e->direction = 0;
+    e->setDirectionalAnim(g->deathScripted ? kScriptedDeathAnim : kDeathAnim, kOnce);
+    if (!wasDead) (void)cGame::playSound(kDeathChannel, kDeathSound, false);
+    e->state = kDead;
+    if (s) s->indicatorVisible = s->grenadeBlocked = s->grenadeMode = 0;
+    g->cameraTarget = e;
+    return;
+  }
+  if (e->state == kHurt) return;
+  e->state = kHurt;
+  if (!g->deathScripted) e->setDirectionalAnim(Mounted() ? kMountedHurtAnim : kHurtAnim, kOnce);
+}
+
+void Dead(Entity* e, cGame_Statics* g) {
+  if (!AnimDone(e) && !g->deathScripted) return;
+  if (Param(e, kTransitionAsked) == 0 && g->transitionStep == 0) {
+    SetParam(e, kTransitionAsked, 1);
+    g->transitionStep = 1;
+  }
+  e->setPosture(false, 0);
+  e->setPosture(true, 0);
+  e->statusFlags |= Entity::kStatusHidden;
+}
+
+void Walk(Entity* e) {
+  SetParam(e, kWalkFrames, Param(e, kWalkFrames) + 1);
+  if (Param(e, kRequest) != kRequestWalk) return e->returnToRest();
+  SetParam(e, kRequest, kRequestNone);
+  const int32_t wanted = Param(e, kRequestedDirection);
+  if (wanted != e->direction) {
+    e->direction = wanted;
+    SetParam(e, kWalkFrames, 0);
+    e->setDirectionalAnim(Mounted() ? kMountedAnim : kWalkAnim, kForever);
+  }
+  // Along the direction just taken, so a turn does not step the old way.
+  e->setSpeed(WalkSpeed(e));
+}
+
+void Hurt(Entity* e) {
+  if (Param(e, kHurtJitter) == 0) SetParam(e, kHurtJitter, 5);
+  if (!AnimDone(e)) return;
+  SetParam(e, kHurtJitter, 0);
+  e->returnToRest();
+}
+
+// The state's own step; false for the states that end the frame there.
+bool StateStep(Entity* e, cGame_Statics* g) {
+  switch (e->state) {
+    case kDead: Dead(e, g); return false;
+    case kIdle:
+      SetParam(e, kIdleFrames, Param(e, kIdleFrames) + 1);
+      e->autoReload();
+      return true;
+    case kWalk: Walk(e); return false;
+    case kHurt: Hurt(e); return false;
+    case kReload: e->returnToRest(); return true;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+int32_t Entity::heldDirection(bool reversed) {
+  Entity_Statics* s = EntityStatics("Entity::heldDirection");
+  if (!s || !s->directionKeyOrder || !s->reversedDirections) return -1;
+  const int32_t n = s->directionKeyOrder->ElementCount();
+  for (int32_t i = 0; i < n; ++i) {
+    if (!cGame::isDirectionKeyHeld(s->directionKeyOrder->Get(i))) continue;
+    return reversed ? s->reversedDirections->Get(i) : s->directionKeyOrder->Get(i);
+  }
+  return -1;
+}
+
+void Entity::updatePlayer() {
+  cGame_Statics* g = Game();
+  if (!g || !params) return;
+  LocalRoots<1> roots;
+  roots[0] = this;
+  if (g->deathScripted) state = kDead;
+  if (g->inGameMode == kModeDialogue || g->inGameMode == kModeChoice) return;
+  SetParam(this, kFiredNow, 0);
+  if (id == g->playerId) updatePlayerState();
+  if (GetPendingException()) return;
+  movePlayer(this);
+  if (Param(this, kCountdown) > 0) SetParam(this, kCountdown, Param(this, kCountdown) - 1);
+  if (g->player != this) return;
+  if (health <= 0) {
+    if (state != kDead) (void)cGame::playSound(kDeathChannel, kDeathSound, false);
+    if (GetPendingException()) return;
+    state = kDead;
+    SetParam(this, kScopeActive, 0);
+    SetParam(this, kScopeRequested, 0);
+  }
+  UpdateActionZones(this);
+}
+
+void Entity::updatePlayerState() {
+  cGame_Statics* g = Game();
+  Entity_Statics* s = World();
+  if (!g || !s || !params) return;
+  SetParam(this, kMayVault, 1);
+  CoverSideBookkeeping(this, g);
+  if (!GrenadeModeInput(this)) {
+    s->indicatorVisible = s->grenadeBlocked = 0;
+    if (ScopeInput(this)) return;
+    const bool scope = Param(this, kScopeActive) == 1 || Param(this, kScopeRequested) == 1;
+    if (CvLib::isKeyPressed(kGunCycleKey) && !scope) cycleWeapon(this);
+    updatePlayerInput();
+    UpdateTargeting(this);
+  }
+  if (targetIndicator) targetIndicator->update();
+  if (statusFlags & kStatusHit) return Hit(this, g);
+  if (state == kReload) ReloadStep(this);
+  if (!StateStep(this, g)) return;
+  if (state == kReload && !AnimDone(this)) return;
+  startAction();
+}
+
+void Entity::updatePlayerInput() {
+  cGame_Statics* g = Game();
+  Entity_Statics* s = World();
+  if (!g || !s || !params) return;
+  if (state == kDead) {
+    CvLib::resetKeys();
+    SetParam(this, kRequest, kRequestNone);
+    return;
+  }
+  // The script's reversed controls are not built: the keys read straight.
+  int32_t d = heldDirection(false);
+  if (s->mounted) {
+    if (d == 2) d = 1;
+    if (d == 6) d = 7;
+    if (d == -1 || (d >= 3 && d <= 5)) d = 0;
+  }
+  if (d >= 0) {
+    SetParam(this, kRequestedDirection, d);
+    SetParam(this, kRequest, kRequestWalk);
+  }
+  if (FireHeld() && g->levelIndex < kFireLevels) return FireKeys(this);
+  // A grenade mode key going down keeps the latch: the fire that follows
+  // is the throw's.
+  const bool grenadeKey = CvLib::isKeyPressed(kGrenadeKey) && grenades && grenades->Get(kWeaponClip) > 0;
+  if (!grenadeKey) s->fireLatch = 0;
+}
+
+void Entity::startAction() {
+  if (!params) return;
+  switch (Param(this, kRequest)) {
+    case kRequestWalk:
+      if (Param(this, kRequestedDirection) == direction) SetParam(this, kWalkFrames, Param(this, kWalkFrames) + 1);
+      state = kWalk;
+      direction = Param(this, kRequestedDirection);
+      setDirectionalAnim(Mounted() ? kMountedAnim : kWalkAnim, kForever);
+      break;
+    case kRequestFire: FireWeapon(this); break;
+    default:
+      returnToRest();
+      if (ClipEmpty(this)) {
+        state = kReload;
+        ReloadPose(this);
+      }
+      break;
+  }
+  SetParam(this, kRequest, kRequestNone);
+}
+
+void Entity::setPlayerIdle() {
+  if (!params) return;
+  SetParam(this, kInCover, 0);
+  SetParam(this, kLeftCoverDirection, -1);
+  if (state != kIdle) SetParam(this, kIdleFrames, 0);
+  state = kIdle;
+  if (!HoldingHandGun(this) && health >= 1) RestPose(this);
+  vx = vy = 0;
+  speed = WalkSpeed(this);
+}
+
+void Entity::returnToRest() {
+  if (!params) return;
+  SetParam(this, kWalkFrames, 0);
+  speed = 0;
+  // Cover is not built: the player rests in the open.
+  setPlayerIdle();
+  cGame_Statics* g = Game();
+  if (g && id == g->playerId) TakeCover(this);
+  SetParam(this, kRequest, kRequestNone);
+}
+
+void Entity::autoReload() {
+  if (!params || Param(this, kIdleFrames) < kAutoReloadFrames || !ClipWantsReload(this)) return;
+  state = kReload;
+  if (Param(this, kInCover) == 1) {
+    if (animPlayer) animPlayer->setAnim(kCoverReloadAnim, kOnce);
+    return;
+  }
+  ReloadPose(this);
+}
