@@ -1,0 +1,225 @@
+// The mission script's commands: the screen effects, the variables and the
+// condition chain, the money, the checkpoint and the end of a mission.
+
+#include "game_test_support.h"
+
+namespace game_test {
+namespace {
+
+class ScriptCommandTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    cGame::resetProgress();
+    G().scriptIntVariables = NewIntArray(2);
+    log.Take();
+  }
+  void Run(int32_t opcode, int32_t p1 = -1, int32_t p2 = -1, int32_t p3 = -1, int32_t p4 = -1) {
+    Done(cGame::executeScriptCommand(opcode, p1, p2, p3, p4));
+  }
+  Entity* Placed(int32_t id, int32_t type, int32_t px, int32_t py) {
+    Entity* e = NewEntity();
+    e->id = id;
+    e->type = type;
+    e->x = px * 256;
+    e->y = py * 256;
+    Entity::addToWorld(e);
+    return e;
+  }
+};
+
+TEST_F(ScriptCommandTest, ScreenEffects) {
+  struct Case {
+    int32_t p1, p2, p3;
+    int32_t effect, step, length, param;
+  };
+  // Each case starts from effect 99, step 7, length 8, param 0.
+  const Case cases[] = {
+      {0, 0, 0, 0, 7, 8, 0},    {1, 0, 0, 1, 7, 8, 0},    {0, 1, 0, 3, 10, 10, 0}, {1, 1, 0, 4, 10, 10, 0},
+      {0, 2, 0, 5, 4, 4, 0},    {1, 2, 0, 99, 7, 8, 0},   {0, 3, 0, 9, 5, 5, 0},   {1, 4, 0, 13, 5, 5, 0},
+      {0, 5, 0, 15, 4, 5, 0},   {1, 7, 0, 20, 4, 5, 0},   {0, 8, 0, 21, 4, 8, 0},  {1, 8, 0, 22, 4, 8, 0},
+      {0, 9, 0, 23, 6, 6, 0},   {0, 42, 0, 5, 4, 4, 0},   {1, 42, 0, 99, 7, 8, 0}, {2, 0, 77, 11, 10, 10, 77},
+      {3, 1, 0, 99, 7, 8, 0},   {0, -3, 0, 5, 4, 4, 0},
+  };
+  for (const Case& c : cases) {
+    G().screenEffect = 99;
+    G().screenEffectStep = 7;
+    G().screenEffectLength = 8;
+    G().screenEffectParam = 0;
+    Run(132, c.p1, c.p2, c.p3);
+    EXPECT_EQ(G().screenEffect, c.effect) << c.p1 << ", " << c.p2;
+    EXPECT_EQ(G().screenEffectStep, c.step) << c.p1 << ", " << c.p2;
+    EXPECT_EQ(G().screenEffectLength, c.length) << c.p1 << ", " << c.p2;
+    EXPECT_EQ(G().screenEffectParam, c.param) << c.p1 << ", " << c.p2;
+  }
+}
+
+TEST_F(ScriptCommandTest, ByteAndIntVariables) {
+  G().conditionFlag = 1;
+  G().SaveRecord->Set(3, -7);
+  G().scriptIntVariables->Set(1, 44);
+  struct Case {
+    int32_t source, p2;
+    int32_t value;
+  };
+  const Case cases[] = {{1, 9, 1}, {-5, 9, -5}, {2, 120, 120}, {3, 0, 1}, {4, 3, -7}, {5, 1, 44}};
+  for (const Case& c : cases) {
+    Run(112, c.source, c.p2, 60);
+    EXPECT_EQ(G().SaveRecord->Get(60), c.value) << "source " << c.source;
+    Run(104, c.source, c.p2);
+    EXPECT_EQ(G().registerA, c.value) << "source " << c.source;
+    Run(105, c.source, c.p2);
+    EXPECT_EQ(G().registerB, c.value) << "source " << c.source;
+  }
+  Run(128, 2, 200, 0);
+  EXPECT_EQ(G().scriptIntVariables->Get(0), -56) << "kept as a signed byte";
+  Run(128, 4, 1, 0);
+  EXPECT_EQ(G().scriptIntVariables->Get(0), 44) << "4 reads an int variable too";
+  EXPECT_EQ(log.Take(), Lines{});
+}
+
+TEST_F(ScriptCommandTest, StorageOutsideTheVariablesIsRejectedWithoutAWrite) {
+  Run(112, 2, 5, 70);
+  Run(112, 4, -1, 10);
+  Run(128, 2, 5, 2);
+  Run(128, 5, 9, 1);
+  Run(104, 4, 70);
+  EXPECT_EQ(G().SaveRecord->Get(10), 0);
+  EXPECT_EQ(G().scriptIntVariables->Get(1), 0);
+  EXPECT_EQ(log.Take(), (Lines{"script: opcode 112: no byte variable 70", "script: opcode 112: no byte variable -1",
+                               "script: opcode 128: no int variable 2", "script: opcode 128: no int variable 9",
+                               "script: opcode 104: no byte variable 70"}));
+}
+
+TEST_F(ScriptCommandTest, TheConditionChain) {
+  // An OR chain never clears the flag, an AND chain never sets it.
+  Run(103, 1);
+  Run(104, 2, 3);
+  Run(105, 2, 4);
+  Run(106, 2);  // 3 < 4
+  Run(106, 0);  // 3 = 4
+  EXPECT_EQ(G().conditionFlag, 1);
+  Run(103, 0);
+  Run(106, 3);  // 3 > 4
+  Run(106, 2);
+  EXPECT_EQ(G().conditionFlag, 0);
+  Run(106, 9);  // no relation: nothing
+  Run(110, 152, 5);
+  Run(108, 152, 100);
+  EXPECT_EQ(G().currency, 5) << "110 runs its command while the flag is clear, 108 not";
+  Run(103, 0);
+  Run(106, 5);
+  Run(108, 152, 7);
+  EXPECT_EQ(G().currency, 12);
+  Run(103, 7);
+  EXPECT_EQ(G().conditionFlag, 1) << "no chain of that kind: nothing";
+}
+
+TEST_F(ScriptCommandTest, MoneyStaysWithin0And999) {
+  G().currency = 990;
+  Run(152, 20);
+  EXPECT_EQ(G().currency, 999);
+  G().pickupAccepted = 1;
+  Run(152, 1);
+  EXPECT_EQ(G().pickupAccepted, 0) << "the purse was full";
+  Run(152, -5000);
+  EXPECT_EQ(G().currency, 0);
+}
+
+TEST_F(ScriptCommandTest, EntityCommandsAndZoneFollowing) {
+  Entity* e = Placed(9, Entity::kTypeSoldier, 0, 0);
+  Entity* zone = Placed(10, Entity::kTypeTriggerZone, 0, 0);
+  zone->params = NewIntArray(15);
+  Run(25, 9);
+  Run(21, 9);
+  EXPECT_EQ(e->layer, -1) << "scripts send -1 as the argument";
+  EXPECT_NE(e->statusFlags & Entity::kStatusHidden, 0);
+  Run(129, 10, 9);
+  Run(129, 9, 10);  // not a zone: nothing
+  EXPECT_EQ(zone->params->Get(14), 9);
+  Run(155, 0);
+  EXPECT_EQ(G().hudHidden, 1);
+  Run(155, 3);
+  EXPECT_EQ(G().hudHidden, 0);
+  Run(143);
+  EXPECT_EQ(G().playerOverlayOn, 1);
+  Run(142, 1);
+  EXPECT_EQ(G().playerIconMode, 1);
+}
+
+TEST_F(ScriptCommandTest, TheCheckpointKeepsThePlaceTheStockAndTheMoney) {
+  Entity* at = Placed(1000, Entity::kTypeWaypoint, 360, 288);
+  Entity* player = Placed(1, Entity::kTypePlayer, 0, 0);
+  player->weapon = Entity::newWeaponState(5);
+  player->weapon->Set(Entity::kWeaponTotal, 33);
+  player->grenades = Entity::newWeaponState(2);
+  player->grenades->Set(Entity::kWeaponClip, 2);
+  G().player = player;
+  G().weaponStock->Set(8, 4);
+  G().currency = 120;
+  Run(136, 999, 3);
+  EXPECT_EQ(G().checkpointPending, 0) << "no such entity: nothing";
+  Run(136, 1000, 3);
+  EXPECT_EQ(G().checkpointPending, 1);
+  EXPECT_EQ(G().checkpointPosition->Get(0), at->x);
+  EXPECT_EQ(G().checkpointPosition->Get(1), at->y);
+  EXPECT_EQ(G().checkpointStock->Get(5), 33);
+  EXPECT_EQ(G().checkpointStock->Get(8), 4);
+  EXPECT_EQ(G().checkpointStock->Get(2), 2);
+  EXPECT_EQ(G().checkpointCinematic, 3);
+  EXPECT_EQ(G().checkpointCurrency, 120);
+  EXPECT_EQ(G().noticeTimer, 1500);
+  EXPECT_NE(G().noticeText, nullptr);
+  log.Take();  // the fixture has no text pack
+}
+
+TEST_F(ScriptCommandTest, TheEndOfAMissionLeadsToTheNext) {
+  struct Case {
+    int32_t level;
+    int32_t next;
+    int32_t levelAfter, doneByte, requested;
+  };
+  const Case cases[] = {{0, 7, 7, -1, cGame::kStateBriefing},
+                        {3, 7, 7, 31, cGame::kStateBriefing},
+                        {7, 4, 4, 35, cGame::kStateLoading}};
+  for (const Case& c : cases) {
+    cGame::resetProgress();
+    G().levelIndex = c.level;
+    G().checkpointPending = 1;
+    G().nextGameState = -1;
+    Run(114, c.next);
+    EXPECT_EQ(G().missionIndex, c.level);
+    EXPECT_EQ(G().levelIndex, c.levelAfter);
+    EXPECT_EQ(G().missionCursor, c.levelAfter);
+    EXPECT_EQ(G().nextLoadingKind, cGame::kLoadReload);
+    EXPECT_EQ(G().loadingTargetState, cGame::kStatePlay);
+    EXPECT_EQ(G().checkpointPending, 0);
+    EXPECT_EQ(G().nextGameState, c.requested) << "from level " << c.level;
+    for (int32_t b = 29; b <= 36; ++b) EXPECT_EQ(G().SaveRecord->Get(b), b == c.doneByte ? 1 : 0) << b;
+  }
+  log.Take();  // the loading titles: the fixture has no text pack
+}
+
+TEST_F(ScriptCommandTest, TheEndOfAReplayedMissionGoesBackToTheMissionList) {
+  G().replayMode = 1;
+  G().levelIndex = 3;
+  Run(114, 4);
+  EXPECT_EQ(G().levelIndex, 3);
+  EXPECT_EQ(G().nextLoadingKind, cGame::kLoadToMenus);
+  EXPECT_EQ(G().loadingTargetState, cGame::kStateMissionSelect);
+  EXPECT_EQ(G().menuSelections->Get(5), 3);
+  EXPECT_EQ(G().SaveRecord->Get(31), 0) << "a replay saves no progress";
+  log.Take();
+}
+
+TEST_F(ScriptCommandTest, OpcodesWithoutBehaviourDoNothing) {
+  G().currency = 10;
+  for (int32_t op : {0, 13, 19, 27, 99, 116, 124, 126, 127, 130, 137, 139, 140, 147, 149, 153, 154, 158, -1}) {
+    Run(op, 1, 1, 1, 1);
+  }
+  EXPECT_EQ(G().currency, 10);
+  EXPECT_EQ(log.Take(), Lines{});
+}
+
+}  // namespace
+}  // namespace game_test
