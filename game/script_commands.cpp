@@ -6,6 +6,11 @@
 
 #include <iterator>
 
+#include <cstdlib>
+
+#include "classlib/java_lang/system.h"
+#include "classlib/java_util/random.h"
+#include "classlib/support/string_constant_lookup.h"
 #include "framework/asprite.h"
 #include "framework/cvlib_player.h"
 #include "game/cgame.h"
@@ -15,6 +20,7 @@
 #include "game/widgets.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
+#include "string_constant_names.h"
 #include "world/entity.h"
 
 namespace {
@@ -40,6 +46,19 @@ constexpr int32_t kPromotionLevel = 8;
 constexpr int32_t kBriefedMissions = 7;
 constexpr int32_t kSlotMainMenu = 0;
 constexpr int32_t kSlotMissionSelect = 5;
+constexpr int32_t kLevelTextBase = 238;
+constexpr int32_t kModeDialogue = 1;
+constexpr int32_t kModeChoice = 5;
+constexpr int32_t kModeWalk = 7;
+constexpr int32_t kModeLocked = 9;
+constexpr int32_t kDeadState = 1;
+constexpr int32_t kScriptedDeathAnim = 178;
+
+// The shop's and the reward's messages have texts of their own.
+struct FixedText {
+  int32_t p1, text;
+};
+constexpr FixedText kFixedTexts[] = {{-100, 216}, {-101, 217}, {-102, 236}};
 
 // Sources of a stored or compared value (opcodes 104, 105, 112, 128).
 constexpr int32_t kSourceOperand = 2;
@@ -278,13 +297,82 @@ MayThrow<void> EndMission(cGame_Statics* g, int32_t next) {
   return {};
 }
 
+// A level text by its script number: the remainder keeps the sign of p1.
+int32_t LevelText(int32_t p1) { return p1 % 1000 + kLevelTextBase; }
+
+int32_t DialogueText(int32_t p1) {
+  for (const FixedText& f : kFixedTexts) {
+    if (f.p1 == p1) return f.text;
+  }
+  return LevelText(p1);
+}
+
+void Dialogue(cGame_Statics* g, int32_t p1, int32_t speaker) {
+  LocalRoots<1> roots;
+  g->speechNarrow = speaker != 0;
+  roots[0] = TextOrFallback(DialogueText(p1));
+  cGame::showSpeechBox(static_cast<String*>(roots[0]));
+  g->speakerName = LibraryStringConstant(kStr_Empty);
+  const Entity* e = speaker != 0 ? Entity::findById(speaker) : nullptr;
+  if (e && e->params && (e->type == Entity::kTypeAnimatedProp || e->type == Entity::kTypePlayer)) {
+    g->speakerName = TextOrFallback(e->params->Get(0) % 1000);
+  }
+  cGame::setInGameMode(kModeDialogue);
+}
+
+void OpenChoice(cGame_Statics* g, int32_t title, int32_t size, int32_t speaker) {
+  if (size < 0) {
+    Rejected(119, "choice menu of size", size);
+    return;
+  }
+  java_lang_SystemClass::gc();
+  g->choiceSelection = 0;
+  g->choiceTitle = TextOrFallback(LevelText(title));
+  g->choiceEntries = NewObjectArray(k_IntArray, size);
+  g->choiceSpeaker = Entity::findById(speaker);
+  g->choiceCount = 0;
+}
+
+void AddChoice(cGame_Statics* g, int32_t text, int32_t cinematic) {
+  if (!g->choiceEntries || g->choiceCount >= g->choiceEntries->ElementCount()) {
+    Rejected(120, "room for choice entry", g->choiceCount);
+    return;
+  }
+  IntArray* entry = NewIntArray(2);
+  if (!entry) return;
+  entry->Set(0, LevelText(text));
+  entry->Set(1, cinematic);
+  g->choiceEntries->Set(g->choiceCount, entry);
+  g->choiceCount += 1;
+}
+
+void CameraShake(cGame_Statics* g, int32_t amplitude, int32_t frames) {
+  cGame::startCameraShake(frames, amplitude);
+  CvLib_Statics* c = CvLibStatics("script: camera shake");
+  if (c && c->random) g->shakeDirection = std::abs(c->random->nextInt()) % 4;
+}
+
+void KillPlayer(cGame_Statics* g) {
+  Entity* p = g->player;
+  if (!p) return;
+  p->stopMoving();
+  p->state = kDeadState;
+  g->deathScripted = 1;
+  p->health = 0;
+}
+
+void ScriptedDeath(cGame_Statics* g) {
+  g->cinematicGroupRunning = 1;
+  if (g->player && g->player->animPlayer) g->player->animPlayer->setAnim(kScriptedDeathAnim, 1);
+}
+
 bool IsEntityCommand(int32_t opcode) { return (opcode >= 10 && opcode <= 12) || (opcode >= 20 && opcode <= 26); }
 
 }  // namespace
 
 MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
   RT_ENTRY();
-  enum : int32_t { S_send, S_nested, S_end, S_save };
+  enum : int32_t { S_send, S_nested, S_end, S_save, S_sound, S_reward };
   cGame_Statics* g = GameStatics("cGame::executeScriptCommand");
   if (!g) return {};
   if (IsEntityCommand(opcode)) {
@@ -302,11 +390,26 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
         RT_CALL(S_nested, executeScriptCommand(p1, p2, p3, p4, -1), kThrown);
       }
       return {};
+    case 111: Dialogue(g, p1, p3); return {};
     case 112: StoreByte(g, p1, p2, p3); return {};
     case 113: CameraTo(g, p1); return {};
     case 114: RT_CALL(S_end, EndMission(g, p1), kThrown); return {};
     case 115: RT_CALL(S_save, saveGame(), kThrown); return {};
+    case 117: RT_CALL(S_sound, playSound(0, p1, false), kThrown); return {};
     case 118: g->loadingTitleKind = kLoadingTitleBarOnly; return {};
+    case 119: OpenChoice(g, p1, p2, p3); return {};
+    case 120: AddChoice(g, p1, p2); return {};
+    case 121:
+      g->noticeText = nullptr;
+      setInGameMode(kModeChoice);
+      return {};
+    case 123:
+      if (g->scriptedMoveCount > 0) {
+        setInGameMode(kModeWalk);
+        g->walkFrames = 0;
+      }
+      return {};
+    case 125: setInGameMode(kModeLocked); return {};
     case 128: StoreInt(g, p1, p2, p3); return {};
     case 129:
       if (Entity* z = Entity::findById(p1); z && z->type == Entity::kTypeTriggerZone && z->params) {
@@ -315,10 +418,14 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
       return {};
     case 132: SetScreenEffect(g, p1, p2, p3); return {};
     case 136: Checkpoint(g, p1, p2); return {};
+    case 138: CameraShake(g, p1, p2); return {};
     case 142: g->playerIconMode = p1; return {};
     case 143: g->playerOverlayOn = !g->playerOverlayOn; return {};
+    case 144: KillPlayer(g); return {};
     case kOpAddCurrency: AddCurrency(g, p1); return {};
     case 155: g->hudHidden = p1 == 0; return {};
+    case 156: ScriptedDeath(g); return {};
+    case 157: RT_CALL(S_reward, rewardCollectibles(), kThrown); return {};
     default: return {};
   }
 }

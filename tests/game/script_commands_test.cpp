@@ -212,6 +212,52 @@ TEST_F(ScriptCommandTest, TheEndOfAReplayedMissionGoesBackToTheMissionList) {
   log.Take();
 }
 
+TEST_F(ScriptCommandTest, DialogueTextsAndSpeakers) {
+  // The fixture has no text pack: the text asked for shows in the log.
+  Entity* speaker = Placed(5, Entity::kTypePlayer, 0, 0);
+  speaker->params = NewIntArray(1);
+  speaker->params->Set(0, 2017);
+  const std::pair<int32_t, const char*> cases[] = {
+      {1238, "getString: no text 476"}, {-100, "getString: no text 216"}, {-101, "getString: no text 217"},
+      {-102, "getString: no text 236"}, {-5, "getString: no text 233"}};
+  for (const auto& [p1, line] : cases) {
+    G().inGameMode = 0;
+    Run(111, p1, 0, 0);
+    EXPECT_EQ(log.Take(), Lines{line}) << p1;
+    EXPECT_EQ(G().inGameMode, 1);
+    EXPECT_EQ(G().speechNarrow, 0);
+  }
+  Run(111, 1, 0, 5);
+  EXPECT_EQ(G().speechNarrow, 1) << "a speaker's box wraps narrower";
+  EXPECT_EQ(log.Take(), (Lines{"getString: no text 239", "getString: no text 17"})) << "the speaker's name";
+}
+
+TEST_F(ScriptCommandTest, TheChoiceMenuTakesAtMostItsSize) {
+  Entity* speaker = Placed(5, Entity::kTypeSoldier, 0, 0);
+  Run(119, 1003, 2, 5);
+  EXPECT_EQ(G().choiceSpeaker, speaker);
+  for (int32_t i = 0; i < 3; ++i) Run(120, 10 + i, 40 + i);
+  ASSERT_EQ(G().choiceCount, 2);
+  const IntArray* second = static_cast<IntArray*>(G().choiceEntries->Get(1));
+  EXPECT_EQ(second->Get(0), 249);
+  EXPECT_EQ(second->Get(1), 41);
+  Run(121);
+  EXPECT_EQ(G().inGameMode, 5);
+  EXPECT_EQ(log.Take(), (Lines{"getString: no text 241", "script: opcode 120: no room for choice entry 2"}));
+}
+
+TEST_F(ScriptCommandTest, TheScriptKillsThePlayer) {
+  Entity* player = Placed(1, Entity::kTypePlayer, 0, 0);
+  player->health = 80;
+  player->vx = 300;
+  G().player = player;
+  Run(144);
+  EXPECT_EQ(player->health, 0);
+  EXPECT_EQ(player->state, 1);
+  EXPECT_EQ(player->vx, 0);
+  EXPECT_EQ(G().deathScripted, 1);
+}
+
 TEST_F(ScriptCommandTest, OpcodesWithoutBehaviourDoNothing) {
   G().currency = 10;
   for (int32_t op : {0, 13, 19, 27, 99, 116, 124, 126, 127, 130, 137, 139, 140, 147, 149, 153, 154, 158, -1}) {
