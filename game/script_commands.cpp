@@ -53,6 +53,13 @@ constexpr int32_t kModeWalk = 7;
 constexpr int32_t kModeLocked = 9;
 constexpr int32_t kDeadState = 1;
 constexpr int32_t kScriptedDeathAnim = 178;
+constexpr int32_t kPlayerWalkAnim = 11;
+constexpr int32_t kSoldierWalkAnim = 10;
+constexpr int32_t kItemSound = 17;
+constexpr int32_t kItemMoney = 100;
+constexpr int32_t kItemHealthUpgrade = 99;
+constexpr int32_t kHealthUpgradeText = 209;
+constexpr int32_t kSavingLevels = 6;
 
 // The shop's and the reward's messages have texts of their own.
 struct FixedText {
@@ -366,13 +373,47 @@ void ScriptedDeath(cGame_Statics* g) {
   if (g->player && g->player->animPlayer) g->player->animPlayer->setAnim(kScriptedDeathAnim, 1);
 }
 
+// The walker (the player for 0) sent to the target's position; true when it
+// kept a walk target. Paths are not planned: the walk ends in its arrival.
+bool ScriptedWalk(cGame_Statics* g, int32_t walkerId, int32_t targetId) {
+  Entity* walker = walkerId == 0 ? g->player : Entity::findById(walkerId);
+  const Entity* target = Entity::findById(targetId);
+  if (!walker || !target) return false;
+  if (walker->type != Entity::kTypePlayer && walker->type != Entity::kTypeSoldier) return false;
+  if (!walker->movePoint && !(walker->movePoint = NewIntArray(2))) return false;
+  walker->movePoint->Set(0, target->x);
+  walker->movePoint->Set(1, target->y);
+  walker->setDirectionalAnim(walker->type == Entity::kTypePlayer ? kPlayerWalkAnim : kSoldierWalkAnim, -1);
+  walker->statusFlags |= Entity::kStatusScriptedMove;
+  return true;
+}
+
+// Money and the health upgrade; weapon items wait for the player's weapons.
+// Its cinematic (p3) waits for the cinematic player.
+MayThrow<void> GiveItem(cGame_Statics* g, int32_t amount, int32_t item) {
+  RT_ENTRY();
+  enum : int32_t { S_sound, S_save };
+  if (!g->player) return {};
+  RT_CALL(S_sound, cGame::playSound(0, kItemSound, false), kThrown);
+  g->noticeTimer = kNoticeMs;
+  if (item == kItemMoney) {
+    g->noticeText = nullptr;
+    AddCurrency(g, amount);
+  } else if (item == kItemHealthUpgrade) {
+    g->noticeText = TextOrFallback(kHealthUpgradeText);
+    Entity::raiseMaxHealth(g->player);
+  }
+  if (g->levelIndex > kSavingLevels) RT_CALL(S_save, cGame::saveGame(), kThrown);
+  return {};
+}
+
 bool IsEntityCommand(int32_t opcode) { return (opcode >= 10 && opcode <= 12) || (opcode >= 20 && opcode <= 26); }
 
 }  // namespace
 
 MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
   RT_ENTRY();
-  enum : int32_t { S_send, S_nested, S_end, S_save, S_sound, S_reward };
+  enum : int32_t { S_send, S_nested, S_end, S_save, S_sound, S_item, S_reward };
   cGame_Statics* g = GameStatics("cGame::executeScriptCommand");
   if (!g) return {};
   if (IsEntityCommand(opcode)) {
@@ -403,6 +444,9 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
       g->noticeText = nullptr;
       setInGameMode(kModeChoice);
       return {};
+    case 122:
+      if (ScriptedWalk(g, p1, p2)) g->scriptedMoveCount += 1;
+      return {};
     case 123:
       if (g->scriptedMoveCount > 0) {
         setInGameMode(kModeWalk);
@@ -417,6 +461,10 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
       }
       return {};
     case 132: SetScreenEffect(g, p1, p2, p3); return {};
+    case 133: RT_CALL(S_item, GiveItem(g, p1, p2), kThrown); return {};
+    case 134:
+      if (ScriptedWalk(g, p1, p2)) g->cinematicGroupRunning = 1;
+      return {};
     case 136: Checkpoint(g, p1, p2); return {};
     case 138: CameraShake(g, p1, p2); return {};
     case 142: g->playerIconMode = p1; return {};

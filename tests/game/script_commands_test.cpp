@@ -258,6 +258,50 @@ TEST_F(ScriptCommandTest, TheScriptKillsThePlayer) {
   EXPECT_EQ(G().deathScripted, 1);
 }
 
+TEST_F(ScriptCommandTest, ScriptedWalksEndWhereTheirTargetStands) {
+  Entity* player = Placed(1, Entity::kTypePlayer, 10, 10);
+  Entity* soldier = Placed(6, Entity::kTypeSoldier, 20, 20);
+  Entity* prop = Placed(7, Entity::kTypeStaticProp, 30, 30);
+  Entity* spot = Placed(1001, Entity::kTypeWaypoint, 200, 150);
+  G().player = player;
+  Run(122, 0, 1001);
+  Run(122, 6, 1001);
+  Run(122, 7, 1001);   // a prop does not walk
+  Run(122, 6, 4242);   // no such target
+  EXPECT_EQ(G().scriptedMoveCount, 2);
+  EXPECT_NE(player->statusFlags & Entity::kStatusScriptedMove, 0);
+  EXPECT_EQ(prop->statusFlags & Entity::kStatusScriptedMove, 0);
+  EXPECT_EQ(soldier->movePoint->Get(0), spot->x);
+  EXPECT_EQ(soldier->movePoint->Get(1), spot->y);
+  Run(123);
+  EXPECT_EQ(G().inGameMode, 7) << "the walks are waited for";
+  G().cinematicGroupRunning = 1;
+  Entity::updateAll();
+  EXPECT_EQ(player->x, spot->x);
+  EXPECT_EQ(soldier->y, spot->y);
+  EXPECT_EQ(G().scriptedMoveCount, 0);
+  EXPECT_EQ(G().cinematicGroupRunning, 0) << "the last arrival ends the group";
+  Run(134, 6, 1001);
+  EXPECT_EQ(G().cinematicGroupRunning, 1);
+  EXPECT_EQ(G().scriptedMoveCount, 0);
+}
+
+TEST_F(ScriptCommandTest, GivenMoneyAndHealthUpgrades) {
+  Run(133, 50, 100, 0);
+  EXPECT_EQ(G().currency, 0) << "only while a player exists";
+  Entity* player = Placed(1, Entity::kTypePlayer, 0, 0);
+  player->maxHealth = player->health = 100;
+  G().player = player;
+  G().currency = 30;
+  Run(133, 50, 100, 0);
+  EXPECT_EQ(G().currency, 80);
+  EXPECT_EQ(G().noticeTimer, 1500);
+  EXPECT_EQ(G().noticeText, nullptr);
+  Run(133, 1, 99, 0);
+  EXPECT_EQ(player->maxHealth, 110);
+  EXPECT_EQ(log.Take(), Lines{"getString: no text 209"}) << "the upgrade's notice";
+}
+
 TEST_F(ScriptCommandTest, OpcodesWithoutBehaviourDoNothing) {
   G().currency = 10;
   for (int32_t op : {0, 13, 19, 27, 99, 116, 124, 126, 127, 130, 137, 139, 140, 147, 149, 153, 154, 158, -1}) {
