@@ -231,6 +231,8 @@ class cGame : public CvLib, public IDefines, public IMenus {
   // ------------------------------------------------- the mission script
   // Runs one script command (opcode, p1..p4; -1 for an absent operand).
   static MayThrow<void> executeScriptCommand(int32_t opcode, int32_t p1, int32_t p2, int32_t p3, int32_t p4);
+  // Each in-game update while the choice menu is open: its keys.
+  static MayThrow<void> updateChoiceMenu();
 
   // ---------------------------------------- collectibles and cinematics
   static constexpr int32_t kCollectibleCount = 8;

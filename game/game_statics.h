@@ -65,6 +65,7 @@
   REF(ObjectArray, choiceEntries)        /* int[2] each: text, cinematic */  \
   VALUE(int32_t, choiceCount, 0)                                             \
   VALUE(int32_t, choiceSelection, 0)                                         \
+  VALUE(int32_t, choicePreviousSelection, 0)                                 \
   VALUE(uint8_t, scopeLineClear, 0)      /* the scope's line to its aim is clear */
 
 // ------------------------------------------------------------------- screens

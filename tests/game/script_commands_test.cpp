@@ -246,6 +246,30 @@ TEST_F(ScriptCommandTest, TheChoiceMenuTakesAtMostItsSize) {
   EXPECT_EQ(log.Take(), (Lines{"getString: no text 241", "script: opcode 120: no room for choice entry 2"}));
 }
 
+TEST_F(ScriptCommandTest, TheChoiceMenuKeysWrapRoundAndSelect) {
+  StartCanvas();
+  Run(119, 1, 3, 0);
+  for (int32_t i = 0; i < 3; ++i) Run(120, i, 0);
+  G().inGameMode = 0;
+  Run(121);
+  log.Take();  // the fixture has no text pack
+  struct Step {
+    int32_t key;
+    int32_t selection, previous, mode;
+  };
+  const int32_t kDigit2 = CvLib::kKeyDigit0 + 2, kDigit8 = CvLib::kKeyDigit0 + 8;
+  const Step steps[] = {{CvLib::kKeyUp, 2, 0, 5}, {kDigit8, 0, 2, 5}, {CvLib::kKeyDown, 1, 0, 5},
+                        {kDigit2, 0, 1, 5},       {CvLib::kKeyLeft, 0, 1, 5}, {CvLib::kKeyFire, 0, 1, 0}};
+  for (const Step& s : steps) {
+    S().keyStates->Set(s.key, 1);
+    Done(cGame::updateChoiceMenu());
+    S().keyStates->Set(s.key, 0);
+    EXPECT_EQ(G().choiceSelection, s.selection) << "key " << s.key;
+    EXPECT_EQ(G().choicePreviousSelection, s.previous) << "key " << s.key;
+    EXPECT_EQ(G().inGameMode, s.mode) << "key " << s.key;
+  }
+}
+
 TEST_F(ScriptCommandTest, TheScriptKillsThePlayer) {
   Entity* player = Placed(1, Entity::kTypePlayer, 0, 0);
   player->health = 80;
