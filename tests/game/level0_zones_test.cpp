@@ -61,5 +61,16 @@ TEST_F(Level0ZonesTest, TheDoorwayEndsTheMissionTowardTheCamp) {
   EXPECT_EQ(G().gameState, cGame::kStateBriefing);
 }
 
+TEST_F(Level0ZonesTest, TheScriptPutsTheCameraOnAnEntity) {
+  // The checkpoint's place at (360, 288): the view's middle above the HUD bar.
+  Done(cGame::executeScriptCommand(113, 1000, -1, -1, -1));
+  EXPECT_EQ(G().viewX, 360 - G().viewWidth / 2);
+  EXPECT_EQ(G().viewY, 288 - (G().viewHeight - 33) / 2);
+  EXPECT_EQ(G().backgroundEntity->x, G().viewX * 256);
+  EXPECT_EQ(G().backgroundEntity->y, G().viewY * 256);
+  Done(cGame::executeScriptCommand(113, 1, -1, -1, -1));
+  EXPECT_EQ(G().viewY, 576 - G().viewHeight) << "held inside the map, whose bottom the player stands near";
+}
+
 }  // namespace
 }  // namespace game_test
