@@ -393,13 +393,13 @@ bool ScriptedWalk(cGame_Statics* g, int32_t walkerId, int32_t targetId) {
 MayThrow<void> GiveItem(cGame_Statics* g, int32_t amount, int32_t item) {
   RT_ENTRY();
   enum : int32_t { S_sound, S_save };
-  if (!g->player) return {};
+  if (!g->player || (item != kItemMoney && item != kItemHealthUpgrade)) return {};
   RT_CALL(S_sound, cGame::playSound(0, kItemSound, false), kThrown);
   g->noticeTimer = kNoticeMs;
   if (item == kItemMoney) {
     g->noticeText = nullptr;
     AddCurrency(g, amount);
-  } else if (item == kItemHealthUpgrade) {
+  } else {
     g->noticeText = TextOrFallback(kHealthUpgradeText);
     Entity::raiseMaxHealth(g->player);
   }
