@@ -270,6 +270,16 @@ TEST_F(ScriptCommandTest, TheChoiceMenuKeysWrapRoundAndSelect) {
   }
 }
 
+TEST_F(ScriptCommandTest, ACameraShakeTakesItsAmplitudeAndDuration) {
+  StartCanvas();
+  G().shakeDirection = -1;
+  Run(138, 3, 20);
+  EXPECT_EQ(G().shakeAmplitude, 3);
+  EXPECT_EQ(G().shakeFrames, 20);
+  EXPECT_GE(G().shakeDirection, 0);
+  EXPECT_LE(G().shakeDirection, 3);
+}
+
 TEST_F(ScriptCommandTest, TheScriptKillsThePlayer) {
   Entity* player = Placed(1, Entity::kTypePlayer, 0, 0);
   player->health = 80;
