@@ -228,6 +228,12 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static MayThrow<void> playSound_extra(int32_t channel, int32_t sound, bool loop, int32_t extra);
   static void updateMusic();
 
+  // ------------------------------------------------- the mission script
+  // Runs one script command (opcode, p1..p4; -1 for an absent operand).
+  static MayThrow<void> executeScriptCommand(int32_t opcode, int32_t p1, int32_t p2, int32_t p3, int32_t p4);
+  // Each in-game update while the choice menu is open: its keys.
+  static MayThrow<void> updateChoiceMenu();
+
   // ---------------------------------------- collectibles and cinematics
   static constexpr int32_t kCollectibleCount = 8;
   static constexpr int32_t kCollectibleReward = 50;

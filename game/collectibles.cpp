@@ -35,8 +35,8 @@ MayThrow<void> cGame::rewardCollectibles() {
       g->collectibleBits |= 1 << (kRewardedShift + i);
     }
   }
-  RT_CALL(S_pay, RunScriptCommand(kOpAddCurrency, total, -1, -1, -1), kThrown);
-  if (total > 0) RT_CALL(S_show, RunScriptCommand(kOpShowDialogue, kRewardDialogue, 0, 0, -1), kThrown);
+  RT_CALL(S_pay, cGame::executeScriptCommand(kOpAddCurrency, total, -1, -1, -1), kThrown);
+  if (total > 0) RT_CALL(S_show, cGame::executeScriptCommand(kOpShowDialogue, kRewardDialogue, 0, 0, -1), kThrown);
   return {};
 }
 

@@ -65,6 +65,7 @@
   REF(ObjectArray, choiceEntries)        /* int[2] each: text, cinematic */  \
   VALUE(int32_t, choiceCount, 0)                                             \
   VALUE(int32_t, choiceSelection, 0)                                         \
+  VALUE(int32_t, choicePreviousSelection, 0)                                 \
   VALUE(uint8_t, scopeLineClear, 0)      /* the scope's line to its aim is clear */
 
 // ------------------------------------------------------------------- screens
@@ -194,6 +195,14 @@
   VALUE(int32_t, scopeRequestTime, 0)                                        \
   REF(String, noticeText)
 
+// ---------------------------------------------------- the mission script
+#define CVL_GAME_SCRIPT_STATICS(REF, VALUE)                                  \
+  VALUE(uint8_t, conditionFlag, 0)       /* result of the comparison chain */\
+  VALUE(uint8_t, conditionOrMode, 0)     /* 1: an OR chain is open */        \
+  VALUE(int32_t, registerA, 0)                                               \
+  VALUE(int32_t, registerB, 0)                                               \
+  REF(IntArray, scriptIntVariables)      /* int[2], made at each level start */
+
 // ------------------------------------------------------- sound and music
 #define CVL_GAME_SOUND_STATICS(REF, VALUE)                                   \
   VALUE(int32_t, musicSound, -1)         /* no music sound */                \
@@ -227,6 +236,7 @@
   CVL_GAME_PLAY_STATICS(REF, VALUE)       \
   CVL_GAME_WORLD_STATICS(REF, VALUE)      \
   CVL_GAME_PLAY_STATE_STATICS(REF, VALUE) \
+  CVL_GAME_SCRIPT_STATICS(REF, VALUE)     \
   CVL_GAME_SOUND_STATICS(REF, VALUE)      \
   CVL_GAME_SECRET_STATICS(REF, VALUE)     \
   CVL_GAME_CINEMATIC_STATICS(REF, VALUE)  \

@@ -230,7 +230,7 @@ void MoveCamera(Frame& f) {
 
 MayThrow<void> UpdateMode(Frame& f) {
   RT_ENTRY();
-  enum : int32_t { S_sound };
+  enum : int32_t { S_sound, S_choice };
   cGame_Statics* g = f.g;
   switch (g->inGameMode) {
     case kModePlay:
@@ -239,6 +239,7 @@ MayThrow<void> UpdateMode(Frame& f) {
         RT_CALL(S_sound, cGame::playSound(0, kAmbientSound, false), kThrown);
       }
       break;
+    case kModeChoice: RT_CALL(S_choice, cGame::updateChoiceMenu(), kThrown); break;
     case kModeDialogue:
       if (!g->speechLocked && (CvLib::isKeyPressed(CvLib::kKeyDigit0 + 5) || CvLib::isKeyPressed(CvLib::kKeyFire))) {
         g->speechFirstLine += g->speechLineCount;
@@ -369,6 +370,7 @@ void cGame::paintInGame(cGame*) {
   }
   paintNotification();
   if (g->inGameMode == kModeDialogue) paintDialogueBox();
+  if (g->inGameMode == kModeChoice) paintChoiceMenu();
 }
 
 void cGame::paintHud() {

@@ -194,6 +194,8 @@ MayThrow<void> LevelStep(cGame_Statics* g, int32_t step) {
       g->screenEffectStep = 4;
       g->screenEffectLength = 5;
       g->inGameMode = 0;
+      // The script's two int variables live for one level.
+      g->scriptIntVariables = NewIntArray(2);
       break;
     }
     default:

@@ -381,6 +381,37 @@ class Entity : public Object {
   // -1 when none.
   static int32_t heldDirection(bool reversed);
 
+  // ---------------------------------------- trigger zones, commands, noise
+  // Zone kinds (params[0]).
+  static constexpr int32_t kZoneBarrier = 0;
+  static constexpr int32_t kZoneAction = 2;
+  static constexpr int32_t kZoneCommandOnly = 6;
+  static constexpr int32_t kZoneNoise = 7;
+  static constexpr int32_t kZoneCameraBarrier = 8;
+  static constexpr int32_t kZoneDeadly = 9;
+  // Entity command codes (script opcodes 10..12 and 20..26 send the same).
+  static constexpr int32_t kCommandFire = 10;
+  static constexpr int32_t kCommandArm = 11;
+  static constexpr int32_t kCommandDisarm = 12;
+  static constexpr int32_t kCommandShow = 20;
+  static constexpr int32_t kCommandHide = 21;
+  static constexpr int32_t kCommandFreeze = 22;
+  static constexpr int32_t kCommandRelease = 23;
+  static constexpr int32_t kCommandRemove = 24;
+  static constexpr int32_t kCommandLayer = 25;
+  static constexpr int32_t kCommandDirection = 26;
+  // The zone's frame: follows its entity, tests its subject, fires on entry.
+  MayThrow<void> updateTrigger();
+  // Fires the zone unless it has fired already: its script or entity command.
+  MayThrow<void> activateTrigger();
+  MayThrow<void> handleCommand(int32_t code, int32_t arg);
+  // handleCommand on the first entity of entityList with the id; extra is
+  // carried for the callers and read by no command.
+  static MayThrow<void> sendCommand(int32_t id, int32_t code, int32_t arg, int32_t extra);
+  // The world's noise event from source, within the priority of the noise
+  // already running; the player's and explosions' noise fires noise zones.
+  static MayThrow<void> makeNoise(Entity* source);
+
   // ------------------------------------------------------ tick and paint
   // The world tick: every entity of the list in order, then the alert and
   // noise timers; nothing while the world is frozen.

@@ -154,6 +154,10 @@ bool UpdateByType(Entity* e, cGame_Statics* g) {
       if (MayAct(e) && e->animPlayer->isAnimDone()) e->type = Entity::kTypeRemoved;
       if (e->params && e->params->Get(6) > 0) FollowCarrier(e, 6);
       return true;
+    case Entity::kTypeTriggerZone:
+      // A throw stays pending; the tick's walk sees it and ends.
+      if (MayAct(e)) MayThrowAccess::Drop(e->updateTrigger());
+      return true;
     case Entity::kTypePlayer: UpdatePlayer(e, g); return true;
     case Entity::kTypeSoldier:
     case Entity::kTypeGunner: UpdateCharacter(e, g); return true;

@@ -7,8 +7,8 @@
 # arrow keys walking the player (against the same play without them); and
 # the screen at frame 600 against its golden. CVL_UPDATE_GOLDENS=1 writes the
 # golden instead (look at it before committing it). A level starts black
-# until its opening script lifts the black; while level 0 has none, the
-# golden is that black screen with the pause key's icon.
+# until its opening script lifts the black: level 0's start zone fires on
+# the first frame of play, so the golden shows the player at its start.
 source "$(dirname "$0")/lib.bash"
 keys="$(dirname "$0")/keys/level0_play.keys"
 golden="$(dirname "$0")/golden/level0_play_600.png"

@@ -273,8 +273,12 @@ TEST_F(GameUtilityTest, CollectiblesArePaidOnce) {
   Done(cGame::rewardCollectibles());
   EXPECT_EQ(G().currency, 60);
   EXPECT_TRUE(cGame::isCollectibleRewarded(0));
+  EXPECT_EQ(G().inGameMode, 1) << "the reward's message";
+  EXPECT_EQ(log.Take(), Lines{"getString: no text 236"}) << "the fixture has no text pack";
+  G().inGameMode = 0;
   Done(cGame::rewardCollectibles());
   EXPECT_EQ(G().currency, 60);
+  EXPECT_EQ(G().inGameMode, 0) << "nothing paid, nothing said";
   for (int32_t i : {-1, 8, 9}) {
     EXPECT_FALSE(cGame::isCollectibleFound(i)) << i;
     EXPECT_FALSE(cGame::isCollectibleRewarded(i)) << i;

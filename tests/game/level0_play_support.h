@@ -3,8 +3,8 @@
 // loaded by the staged loader, the play state entered and run frame by
 // frame on a 320 x 320 screen, and goldens of the screen.
 //
-// A level starts black until its opening script lifts the black; the
-// fixture lifts it as that script does (the screen effect cleared).
+// A level starts black until its opening script lifts the black: level 0's
+// start zone, where the player stands, fires on the first frame of play.
 //
 // A golden that is missing or differs fails; CVL_UPDATE_GOLDENS=1 writes the
 // pictures instead (look at them before committing them).
@@ -50,7 +50,6 @@ class Level0PlayTest : public GameTest {
     Load(cGame::kLoadMenus);
     G().levelIndex = 0;
     Load(cGame::kLoadLevel);
-    G().screenEffect = 0;
     // Into play as the loading screen leaves for it.
     G().hudDirty = -1;
     G().gameState = cGame::kStatePlay;

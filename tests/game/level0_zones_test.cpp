@@ -1,0 +1,76 @@
+// Level 0's trigger zones as the player meets them: the start zone lifts
+// the load's black screen, the zone across the road keeps the checkpoint,
+// and the building's doorway marks the prologue done and ends the mission
+// toward the camp between missions.
+
+#include "level0_play_support.h"
+
+namespace game_test {
+namespace {
+
+constexpr int32_t kSettleFrames = 70;
+constexpr int32_t kPrologueDoneByte = 56;
+constexpr int32_t kCamp = 7;
+
+class Level0ZonesTest : public Level0PlayTest {
+ protected:
+  void StandAt(int32_t x, int32_t y) {
+    PlayerAt(x, y);
+    Frames(kSettleFrames);
+  }
+};
+
+TEST_F(Level0ZonesTest, TheStartZoneLiftsTheBlackOnce) {
+  const Entity* start = Entity::findById(74);
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(G().screenEffect, -1) << "cleared by the start zone's screen effect";
+  EXPECT_EQ(start->flags & Entity::kFlagArmed, 0) << "it fires once";
+  G().screenEffect = 1;
+  Frames(3);
+  EXPECT_EQ(G().screenEffect, 1) << "standing on, it does not fire again";
+}
+
+TEST_F(Level0ZonesTest, TheZoneAcrossTheRoadKeepsTheCheckpoint) {
+  const Entity* place = Entity::findById(1000);
+  ASSERT_NE(place, nullptr);
+  G().currency = 35;
+  EXPECT_EQ(G().checkpointPending, 0);
+  PlayerAt(368, 300);
+  Frame(canvas);
+  EXPECT_EQ(G().noticeTimer, 1500 - 41) << "the checkpoint's notice, one frame shown";
+  EXPECT_NE(G().noticeText, nullptr);
+  Frames(kSettleFrames);
+  EXPECT_EQ(G().checkpointPending, 1);
+  EXPECT_EQ(G().checkpointPosition->Get(0), place->x);
+  EXPECT_EQ(G().checkpointPosition->Get(1), place->y);
+  EXPECT_EQ(G().checkpointCurrency, 35);
+  EXPECT_EQ(log.Take(), Lines{});
+}
+
+TEST_F(Level0ZonesTest, TheDoorwayEndsTheMissionTowardTheCamp) {
+  cGame::resetProgress();
+  StandAt(416, 188);
+  EXPECT_EQ(G().SaveRecord->Get(kPrologueDoneByte), 1) << "the prologue is done";
+  EXPECT_EQ(G().gameState, cGame::kStatePlay);
+  PlayerAt(416, 176);
+  Frame(canvas);
+  EXPECT_EQ(G().levelIndex, kCamp);
+  EXPECT_EQ(G().missionIndex, 0);
+  EXPECT_EQ(G().nextLoadingKind, cGame::kLoadReload);
+  EXPECT_EQ(G().loadingTargetState, cGame::kStatePlay);
+  EXPECT_EQ(G().gameState, cGame::kStateBriefing);
+}
+
+TEST_F(Level0ZonesTest, TheScriptPutsTheCameraOnAnEntity) {
+  // The checkpoint's place at (360, 288): the view's middle above the HUD bar.
+  Done(cGame::executeScriptCommand(113, 1000, -1, -1, -1));
+  EXPECT_EQ(G().viewX, 360 - G().viewWidth / 2);
+  EXPECT_EQ(G().viewY, 288 - (G().viewHeight - 33) / 2);
+  EXPECT_EQ(G().backgroundEntity->x, G().viewX * 256);
+  EXPECT_EQ(G().backgroundEntity->y, G().viewY * 256);
+  Done(cGame::executeScriptCommand(113, 1, -1, -1, -1));
+  EXPECT_EQ(G().viewY, 576 - G().viewHeight) << "held inside the map, whose bottom the player stands near";
+}
+
+}  // namespace
+}  // namespace game_test
