@@ -8,22 +8,15 @@
 
 #include "classlib/java_io/byte_array_input_stream.h"
 #include "classlib/java_io/data_input_stream.h"
+#include "fuzz_runtime.h"
 #include "runtime/array.h"
-#include "runtime/class_descriptor.h"
 #include "runtime/exception.h"
-#include "runtime/log.h"
-#include "runtime/object_manager.h"
-#include "runtime/reference_fields.h"
-#include "runtime/runtime_context.h"
 #include "runtime/stack_top.h"
 #include "runtime/string_object.h"
-#include "runtime/virtual_memory_manager.h"
 
 namespace {
 
 constexpr int32_t kHeapBytes = 1 << 20;
-
-void Quiet(const char*, void*) {}
 
 // Takes whatever is pending; true when something was.
 bool TakePending() {
@@ -64,22 +57,7 @@ __attribute__((noinline)) void ReadAll(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RecordStackTop(__builtin_frame_address(0));
-  SetLogSink(Quiet, nullptr);
-  static ClassDescriptor descriptors[kClassCount];
-  VirtualMemoryManager objectHeap(kHeapBytes, false);
-  VirtualMemoryManager bufferHeap(kHeapBytes, true);
-  ObjectManager manager;
-  RuntimeContext context{};
-  context.m_objectHeap = &objectHeap;
-  context.m_bufferHeap = &bufferHeap;
-  context.m_objectManager = &manager;
-  SetRuntimeContext(&context);
-  InitClassDescriptors(descriptors);
+  fuzz_runtime::FuzzRuntime runtime(kHeapBytes);
   ReadAll(data, size);
-  context.m_pendingException = nullptr;
-  manager.gc(kGcFreeAll);
-  FreeReferenceFieldTables();
-  ResetClassDescriptors();
-  SetRuntimeContext(nullptr);
   return 0;
 }

@@ -11,22 +11,15 @@
 #include "classlib/java_io/byte_array_input_stream.h"
 #include "classlib/support/string_constant_lookup.h"
 #include "framework/cvlib.h"
+#include "fuzz_runtime.h"
 #include "runtime/array.h"
-#include "runtime/class_descriptor.h"
 #include "runtime/exception.h"
-#include "runtime/log.h"
-#include "runtime/object_manager.h"
-#include "runtime/reference_fields.h"
-#include "runtime/runtime_context.h"
 #include "runtime/stack_top.h"
 #include "runtime/string_object.h"
-#include "runtime/virtual_memory_manager.h"
 
 namespace pack_fuzz {
 
 constexpr int32_t kHeapBytes = 1 << 20;
-
-inline void Quiet(const char*, void*) {}
 
 inline String* Constants(int32_t index) {
   if (index == kStr_Empty) return NewString("");
@@ -57,34 +50,11 @@ inline java_io_InputStream* StreamOver(const uint8_t* data, size_t size) {
 // Runs body() inside a runtime of its own.
 template <class Body>
 void WithRuntime(Body body) {
-  SetLogSink(Quiet, nullptr);
-  static ClassDescriptor descriptors[kClassCount];
-  VirtualMemoryManager objectHeap(kHeapBytes, false);
-  VirtualMemoryManager bufferHeap(kHeapBytes, true);
-  ObjectManager manager;
-  RuntimeContext context{};
-  context.m_objectHeap = &objectHeap;
-  context.m_bufferHeap = &bufferHeap;
-  context.m_objectManager = &manager;
-  SetRuntimeContext(&context);
-  InitClassDescriptors(descriptors);
+  fuzz_runtime::FuzzRuntime runtime(kHeapBytes);
   SetStringConstantLookup(Constants);
-  CvLib_Statics statics{};
-  Object** slots[CvLib_Statics::kReferenceCount] = {};
-  statics.ListReferenceSlots(slots);
-  manager.SetStaticReferenceTable(slots, CvLib_Statics::kReferenceCount);
-  BoundStatics<CvLib_Statics>::Bind(&statics);
-  statics.SetInitialScalars();
+  fuzz_runtime::StaticRoots<CvLib_Statics> statics(&runtime.manager);
   CvLib::StaticInitTexts();
   body();
-  context.m_pendingException = nullptr;
-  BoundStatics<CvLib_Statics>::Bind(nullptr);
-  manager.SetStaticReferenceTable(nullptr, 0);
-  manager.gc(kGcFreeAll);
-  SetStringConstantLookup(nullptr);
-  FreeReferenceFieldTables();
-  ResetClassDescriptors();
-  SetRuntimeContext(nullptr);
 }
 
 }  // namespace pack_fuzz

@@ -13,24 +13,17 @@
 #include "classlib/java_util/hashtable_shell.h"
 #include "classlib/javax_microedition_io/resource_input_stream.h"
 #include "classlib/support/string_constant_lookup.h"
+#include "fuzz_runtime.h"
 #include "platform/host/host.h"
 #include "platform/host/path_mapper.h"
 #include "promo/vexo.h"
 #include "promo/vexo_config.h"
-#include "runtime/class_descriptor.h"
-#include "runtime/log.h"
 #include "runtime/new_object.h"
-#include "runtime/object_manager.h"
-#include "runtime/reference_fields.h"
-#include "runtime/runtime_context.h"
 #include "runtime/stack_top.h"
-#include "runtime/virtual_memory_manager.h"
 
 namespace promo_fuzz {
 
 constexpr int32_t kHeapBytes = 4 << 20;
-
-inline void Quiet(const char*, void*) {}
 
 class FuzzMidlet final : public javax_microedition_midlet_MIDlet {
  public:
@@ -137,53 +130,19 @@ inline void PutPack(const uint8_t* data, size_t size) {
 // Runs body(midlet, canvas) inside a runtime of its own.
 template <class Body>
 void WithRuntime(Body body) {
-  SetLogSink(Quiet, nullptr);
   static FuzzHost host;
   SetHost(&host);
-  static ClassDescriptor descriptors[kClassCount];
-  VirtualMemoryManager objectHeap(kHeapBytes, false);
-  VirtualMemoryManager bufferHeap(kHeapBytes, true);
-  ObjectManager manager;
-  RuntimeContext context{};
-  context.m_objectHeap = &objectHeap;
-  context.m_bufferHeap = &bufferHeap;
-  context.m_objectManager = &manager;
-  SetRuntimeContext(&context);
-  InitClassDescriptors(descriptors);
+  fuzz_runtime::FuzzRuntime runtime(kHeapBytes);
   SetStringConstantLookup(Constants);
-  javax_microedition_lcdui_Font_Statics font{};
-  VexoConfig_Statics config{};
-  Vexo_Statics vexo{};
-  Object* own[2] = {};
-  Object** slots[javax_microedition_lcdui_Font_Statics::kReferenceCount + Vexo_Statics::kReferenceCount + 2] = {};
-  int32_t at = 0;
-  font.ListReferenceSlots(&slots[at]);
-  at += javax_microedition_lcdui_Font_Statics::kReferenceCount;
-  vexo.ListReferenceSlots(&slots[at]);
-  at += Vexo_Statics::kReferenceCount;
-  slots[at++] = &own[0];
-  slots[at++] = &own[1];
-  manager.SetStaticReferenceTable(slots, at);
-  BoundStatics<javax_microedition_lcdui_Font_Statics>::Bind(&font);
-  BoundStatics<VexoConfig_Statics>::Bind(&config);
-  BoundStatics<Vexo_Statics>::Bind(&vexo);
+  fuzz_runtime::StaticRoots<javax_microedition_lcdui_Font_Statics, VexoConfig_Statics, Vexo_Statics> statics(
+      &runtime.manager);
   VexoConfig::StaticInit();
   Vexo::StaticInit();
   auto* midlet = New<FuzzMidlet>();
-  own[0] = midlet;
+  statics.own[0] = midlet;
   midlet->m_properties = NewHashtable(16);
-  own[1] = New<FuzzCanvas>();
-  body(midlet, static_cast<javax_microedition_lcdui_Canvas*>(own[1]));
-  context.m_pendingException = nullptr;
-  BoundStatics<Vexo_Statics>::Bind(nullptr);
-  BoundStatics<VexoConfig_Statics>::Bind(nullptr);
-  BoundStatics<javax_microedition_lcdui_Font_Statics>::Bind(nullptr);
-  manager.SetStaticReferenceTable(nullptr, 0);
-  manager.gc(kGcFreeAll);
-  SetStringConstantLookup(nullptr);
-  FreeReferenceFieldTables();
-  ResetClassDescriptors();
-  SetRuntimeContext(nullptr);
+  statics.own[1] = New<FuzzCanvas>();
+  body(midlet, static_cast<javax_microedition_lcdui_Canvas*>(statics.own[1]));
 }
 
 // A visit: every loader step, then page and list moves with drawing.

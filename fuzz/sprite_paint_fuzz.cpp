@@ -11,21 +11,14 @@
 #include "classlib/javax_microedition_lcdui/image.h"
 #include "framework/asprite.h"
 #include "framework/cvlib.h"
+#include "fuzz_runtime.h"
 #include "runtime/array.h"
-#include "runtime/class_descriptor.h"
-#include "runtime/log.h"
-#include "runtime/object_manager.h"
-#include "runtime/reference_fields.h"
-#include "runtime/runtime_context.h"
 #include "runtime/stack_top.h"
 #include "runtime/string_object.h"
-#include "runtime/virtual_memory_manager.h"
 
 namespace {
 
 constexpr int32_t kHeapBytes = 4 << 20;
-
-void Quiet(const char*, void*) {}
 
 struct Input {
   const uint8_t* data;
@@ -84,36 +77,8 @@ __attribute__((noinline)) void Exercise(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   RecordStackTop(__builtin_frame_address(0));
-  SetLogSink(Quiet, nullptr);
-  static ClassDescriptor descriptors[kClassCount];
-  VirtualMemoryManager objectHeap(kHeapBytes, false);
-  VirtualMemoryManager bufferHeap(kHeapBytes, true);
-  ObjectManager manager;
-  RuntimeContext context{};
-  context.m_objectHeap = &objectHeap;
-  context.m_bufferHeap = &bufferHeap;
-  context.m_objectManager = &manager;
-  SetRuntimeContext(&context);
-  InitClassDescriptors(descriptors);
-  ASprite_Statics spriteStatics{};
-  CvLib_Statics cvlibStatics{};
-  Object** slots[ASprite_Statics::kReferenceCount + CvLib_Statics::kReferenceCount];
-  spriteStatics.ListReferenceSlots(slots);
-  cvlibStatics.ListReferenceSlots(slots + ASprite_Statics::kReferenceCount);
-  manager.SetStaticReferenceTable(slots, static_cast<int32_t>(std::size(slots)));
-  BoundStatics<ASprite_Statics>::Bind(&spriteStatics);
-  BoundStatics<CvLib_Statics>::Bind(&cvlibStatics);
-  spriteStatics.SetInitialScalars();
-  cvlibStatics.SetInitialScalars();
+  fuzz_runtime::FuzzRuntime runtime(kHeapBytes);
+  fuzz_runtime::StaticRoots<ASprite_Statics, CvLib_Statics> statics(&runtime.manager);
   Exercise(data, size);
-  context.m_pendingException = nullptr;
-  manager.SetStaticReferenceTable(nullptr, 0);
-  BoundStatics<ASprite_Statics>::Bind(nullptr);
-  BoundStatics<CvLib_Statics>::Bind(nullptr);
-  manager.gc(kGcFreeAll);
-  FreeReferenceFieldTables();
-  ResetClassDescriptors();
-  SetRuntimeContext(nullptr);
-  SetLogSink(nullptr, nullptr);
   return 0;
 }

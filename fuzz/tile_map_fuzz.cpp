@@ -19,21 +19,14 @@
 #include "framework/cvlib.h"
 #include "framework/cvlib_player.h"
 #include "framework/tile_queries.h"
+#include "fuzz_runtime.h"
 #include "runtime/array.h"
-#include "runtime/class_descriptor.h"
-#include "runtime/log.h"
-#include "runtime/object_manager.h"
-#include "runtime/reference_fields.h"
-#include "runtime/runtime_context.h"
 #include "runtime/stack_top.h"
-#include "runtime/virtual_memory_manager.h"
 
 namespace {
 
 constexpr int32_t kHeapBytes = 8 << 20;
 constexpr int32_t kMaxPoints = 24;
-
-void Quiet(const char*, void*) {}
 
 struct Input {
   const uint8_t* data;
@@ -101,43 +94,8 @@ __attribute__((noinline)) void Exercise(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   RecordStackTop(__builtin_frame_address(0));
-  SetLogSink(Quiet, nullptr);
-  static ClassDescriptor descriptors[kClassCount];
-  VirtualMemoryManager objectHeap(kHeapBytes, false);
-  VirtualMemoryManager bufferHeap(kHeapBytes, true);
-  ObjectManager manager;
-  RuntimeContext context{};
-  context.m_objectHeap = &objectHeap;
-  context.m_bufferHeap = &bufferHeap;
-  context.m_objectManager = &manager;
-  SetRuntimeContext(&context);
-  InitClassDescriptors(descriptors);
-  ASprite_Statics spriteStatics{};
-  CvLib_Statics cvlibStatics{};
-  CvLibPlayer_Statics playerStatics{};
-  constexpr int32_t kSlots =
-      ASprite_Statics::kReferenceCount + CvLib_Statics::kReferenceCount + CvLibPlayer_Statics::kReferenceCount;
-  Object** slots[kSlots + 1];
-  spriteStatics.ListReferenceSlots(slots);
-  cvlibStatics.ListReferenceSlots(slots + ASprite_Statics::kReferenceCount);
-  playerStatics.ListReferenceSlots(slots + ASprite_Statics::kReferenceCount + CvLib_Statics::kReferenceCount);
-  manager.SetStaticReferenceTable(slots, kSlots);
-  BoundStatics<ASprite_Statics>::Bind(&spriteStatics);
-  BoundStatics<CvLib_Statics>::Bind(&cvlibStatics);
-  BoundStatics<CvLibPlayer_Statics>::Bind(&playerStatics);
-  spriteStatics.SetInitialScalars();
-  cvlibStatics.SetInitialScalars();
-  playerStatics.SetInitialScalars();
+  fuzz_runtime::FuzzRuntime runtime(kHeapBytes);
+  fuzz_runtime::StaticRoots<ASprite_Statics, CvLib_Statics, CvLibPlayer_Statics> statics(&runtime.manager);
   Exercise(data, size);
-  context.m_pendingException = nullptr;
-  manager.SetStaticReferenceTable(nullptr, 0);
-  BoundStatics<ASprite_Statics>::Bind(nullptr);
-  BoundStatics<CvLib_Statics>::Bind(nullptr);
-  BoundStatics<CvLibPlayer_Statics>::Bind(nullptr);
-  manager.gc(kGcFreeAll);
-  FreeReferenceFieldTables();
-  ResetClassDescriptors();
-  SetRuntimeContext(nullptr);
-  SetLogSink(nullptr, nullptr);
   return 0;
 }
