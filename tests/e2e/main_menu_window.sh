@@ -10,12 +10,7 @@
 #     --headless --save-dir "$(mktemp -d)" --script /tmp/keys \
 #     --dump 300:tests/e2e/golden/main_menu.png --max-frames 301
 source "$(dirname "$0")/lib.bash"
-for tool in xvfb-run xwd xdotool; do
-  if ! command -v $tool > /dev/null; then
-    echo "main menu window: SKIPPED (needs xvfb-run, xwd and xdotool: apt-get install xvfb x11-apps xdotool)"
-    exit 0
-  fi
-done
+needs_tools "main menu window" xvfb-run xwd xdotool
 golden_frame=300
 # Fire answers the question (no sound, the default), fire again leaves.
 printf '265 tap return\n268 tap return\n' > "$work/keys"
@@ -38,32 +33,19 @@ grep -qx "$menu_line" "$work/headless.txt" || fail "the headless run did not rea
 python3 "$(dirname "$0")/png_equal.py" "$(dirname "$0")/golden/main_menu.png" "$work/frames/$golden_frame.png" \
   || fail "the main menu does not look as its golden frame"
 
-# libX11 keeps a few strings of its locale set-up to the end: not ours.
-echo "leak:libX11.so" > "$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+suppress_leaks_of libX11
 cat > "$work/session.sh" <<'EOS'
 #!/usr/bin/env bash
 # Runs inside the virtual screen: the game to its splash, fire twice, then
 # one screenshot of the main menu and the close.
 game=$1 work=$2
-for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+source "$E2E_DIR/window_session.bash"
 # A start that cannot reach the display yet is tried again, each time as a
 # first start.
-for attempt in $(seq 5); do
-  rm -rf "$work/save"
-  mkdir -p "$work/save"
-  SDL_VIDEO_WINDOW_POS=0,0 SDL_AUDIODRIVER=dummy "$game" --trace --save-dir "$work/save" > "$work/log.txt" 2>&1 &
-  pid=$!
-  # The first load is 9.6 seconds of the game's clock.
-  for _ in $(seq 400); do
-    grep -q '^state 4 -> 3 at frame ' "$work/log.txt" && break 2
-    kill -0 $pid 2> /dev/null || break
-    sleep 0.1
-  done
-  kill -TERM $pid 2> /dev/null
-  wait $pid
-  sleep 0.5
-done
+before_start() { rm -rf "$work/save"; mkdir -p "$work/save"; }
+# The first load is 9.6 seconds of the game's clock.
+start_showing "$work/log.txt" '^state 4 -> 3 at frame ' 400 \
+  env SDL_VIDEO_WINDOW_POS=0,0 SDL_AUDIODRIVER=dummy "$game" --trace --save-dir "$work/save"
 # The pointer over the window gives it the keyboard (no window manager).
 xdotool mousemove 160 160
 # Each key held for some frames, as a player's press is.
@@ -79,11 +61,9 @@ for _ in $(seq 50); do
 done
 sleep 1  # some frames of the menu later
 xwd -root -silent -out "$work/screen.xwd"
-kill -TERM $pid
-wait $pid
-echo "game exit $?" >> "$work/log.txt"
+stop_and_log "$work/log.txt" game
 EOS
-timeout 150 xvfb-run -a -s "-screen 0 640x480x24" bash "$work/session.sh" "$game" "$work" \
+in_window 150 "$work/session.sh" "$game" "$work" \
   || fail "the session failed: $(cat "$work/log.txt" 2>/dev/null)"
 grep '^state ' "$work/log.txt" | tail -1 | grep -q '^state 3 -> 6 at frame ' \
   || fail "the window did not stay in the main menu: $(cat "$work/log.txt")"

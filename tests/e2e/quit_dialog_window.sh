@@ -4,15 +4,8 @@
 # pointer clicks answer it.
 source "$(dirname "$0")/lib.bash"
 dialog=${QUIT_DIALOG_PROBE:-$(dirname "$game")/../tests/quit_dialog_probe}
-for tool in xvfb-run xwd xdotool; do
-  if ! command -v $tool > /dev/null; then
-    echo "quit dialog window: SKIPPED (needs xvfb-run, xwd and xdotool: apt-get install xvfb x11-apps xdotool)"
-    exit 0
-  fi
-done
-# libX11 keeps a few strings of its locale set-up to the end: not ours.
-echo "leak:libX11.so" > "$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+needs_tools "quit dialog window" xvfb-run xwd xdotool
+suppress_leaks_of libX11
 
 # The picture it paints, through the dummy driver.
 SDL_VIDEODRIVER=dummy "$dialog" --dump "$work/dummy.png" --exit-after-paint > "$work/dummy.txt" \
@@ -25,24 +18,13 @@ cat > "$work/session.sh" <<'EOS'
 # Runs inside the virtual screen: the dialog answered twice, once with keys
 # (with a screenshot first) and once with the pointer.
 dialog=$1 work=$2
-for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+source "$E2E_DIR/window_session.bash"
 # run NAME ACTIONS...: starts the dialog, waits until it shows, performs the
 # xdotool actions and waits for its end.
 run() {
   local name=$1; shift
-  local log="$work/$name.txt" pid=
-  for attempt in $(seq 5); do
-    SDL_VIDEO_WINDOW_POS=0,0 "$dialog" > "$log" 2>&1 &
-    pid=$!
-    for _ in $(seq 100); do
-      grep -q '^quit dialog: painted$' "$log" && break 2
-      kill -0 $pid 2> /dev/null || break
-      sleep 0.1
-    done
-    kill -TERM $pid 2> /dev/null
-    wait $pid
-    sleep 0.5
-  done
+  local log="$work/$name.txt"
+  start_showing "$log" '^quit dialog: painted$' 100 env SDL_VIDEO_WINDOW_POS=0,0 "$dialog"
   sleep 0.5
   [ "$name" = keys ] && xwd -root -silent -out "$work/screen.xwd"
   # The pointer over the window gives it the keyboard (no window manager).
@@ -63,7 +45,7 @@ run keys "key Up" "key F1"
 # Yes once, then No twice: the second release on the same row closes.
 run pointer "mousemove 160 168" "click 1" "mousemove 160 200" "click 1" "click 1"
 EOS
-timeout 90 xvfb-run -a -s "-screen 0 640x480x24" bash "$work/session.sh" "$dialog" "$work" \
+in_window 90 "$work/session.sh" "$dialog" "$work" \
   || fail "the session failed: $(cat "$work"/*.txt 2>/dev/null)"
 for name in keys pointer; do
   grep -q '^quit dialog: painted$' "$work/$name.txt" || fail "$name: the dialog never showed: $(cat "$work/$name.txt")"
@@ -71,8 +53,5 @@ for name in keys pointer; do
 done
 grep -qx 'quit dialog: answer 1' "$work/keys.txt" || fail "keys: $(cat "$work/keys.txt")"
 grep -qx 'quit dialog: answer 0' "$work/pointer.txt" || fail "pointer: $(cat "$work/pointer.txt")"
-python3 "$(dirname "$0")/xwd_to_png.py" "$work/screen.xwd" "$work/window.png" 0 0 320 320 \
-  || fail "cannot read the screenshot"
-python3 "$(dirname "$0")/png_equal.py" "$(dirname "$0")/golden/quit_dialog.png" "$work/window.png" \
-  || fail "the window does not show the dialog"
+window_shows "$(dirname "$0")/golden/quit_dialog.png" || fail "the window does not show the dialog"
 echo "quit dialog window: ok"
