@@ -42,7 +42,7 @@ needs_tools() {
     if ! command -v "$tool" > /dev/null; then
       local packages=() t
       for t in "$@"; do packages+=("${package[$t]:-$t}"); done
-      echo "$name: SKIPPED (needs $* : apt-get install ${packages[*]})"
+      echo "$name: SKIPPED (needs $*: apt-get install ${packages[*]})"
       exit 0
     fi
   done
