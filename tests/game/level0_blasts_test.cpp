@@ -124,6 +124,33 @@ TEST_F(Level0BlastsTest, AGrenadeByTheFuelDrumSetsItOffAndItsBlastKillsTheGuard)
   EXPECT_EQ(player->health, health) << "the player stands out of reach";
 }
 
+TEST_F(Level0BlastsTest, ABlastOnMudOrWaterLeavesNoScorch) {
+  // The first tile of the map with terrain under it, and one of plain grass.
+  int32_t wetX = -1, wetY = -1;
+  for (int32_t ty = 0; ty < G().mapHeightTiles && wetX < 0; ++ty) {
+    for (int32_t tx = 0; tx < G().mapWidthTiles && wetX < 0; ++tx) {
+      if (Entity::testTileFlags(tx, ty, 1)) wetX = tx, wetY = ty;
+    }
+  }
+  ASSERT_GE(wetX, 0) << "level 0 has mud";
+  ASSERT_FALSE(Entity::testTileFlags(kMineX / 16, kMineY / 16, 1)) << "the mine lies on grass";
+  struct Case {
+    const char* what;
+    int32_t x, y;
+    bool scorched;
+  };
+  const Case cases[] = {{"on terrain", wetX * 16 + 8, wetY * 16 + 8, false}, {"on grass", kMineX, kMineY, true}};
+  for (const Case& c : cases) {
+    PlayerAt(c.x + 60, c.y);
+    Frames(kSettleFrames);
+    const size_t before = OfType(Entity::kTypeScorch).size();
+    Done(Entity::spawnExplosion(nullptr, c.x * kPx, c.y * kPx, 1, 1));
+    for (int32_t i = 0; i < 40 && !OfType(Entity::kTypeExplosion).empty(); ++i) Frame(canvas);
+    ASSERT_TRUE(OfType(Entity::kTypeExplosion).empty()) << c.what;
+    EXPECT_EQ(OfType(Entity::kTypeScorch).size() > before, c.scorched) << c.what;
+  }
+}
+
 TEST_F(Level0BlastsTest, TheScriptSetsOffEffectsAtAPoint) {
   PlayerAt(320, 330);
   Frames(kSettleFrames);
