@@ -567,5 +567,24 @@ TEST_F(BlastsTest, AFallingObjectBurstsAHundredPixelsBelowWhereItFell) {
   EXPECT_EQ(object->onList, Entity::kOnNoList);
 }
 
+TEST_F(BlastsTest, TheWorldTickFliesGrenadesFarFromTheViewAndHoldsFrozenMines) {
+  Entity* far = Entity::spawnGrenade(nullptr, 2000 * kPx, 100 * kPx, 2040 * kPx, 100 * kPx, 2);
+  ASSERT_NE(far, nullptr);
+  Entity* mine = Placed(45, 0, 100, 100);
+  mine->type = Entity::kTypeMine;
+  mine->statusFlags |= Entity::kStatusFrozen;
+  Character(Entity::kTypePlayer, 1, 100, 100, 100);
+  for (int32_t i = 0; i < 15; ++i) Entity::updateAll();
+  EXPECT_EQ(far->type, Entity::kTypeRemoved) << "spent far off the view";
+  // Its blast (spent at once here, with no sprite to time it) is the noise.
+  ASSERT_NE(S().noiseSource, nullptr);
+  EXPECT_EQ(S().noiseSource->x, 2040 * kPx);
+  EXPECT_EQ(mine->onList, Entity::kOnEntityList) << "a frozen mine waits";
+  mine->statusFlags &= ~Entity::kStatusFrozen;
+  Entity::updateAll();
+  EXPECT_EQ(mine->onList, Entity::kOnNoList);
+  EXPECT_EQ(S().noiseSource->x, 100 * kPx);
+}
+
 }  // namespace
 }  // namespace world_test
