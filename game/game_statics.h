@@ -160,6 +160,9 @@
   VALUE(uint8_t, cinematicGroupRunning, 0)                                   \
   VALUE(int32_t, scriptedMoveCount, 0)                                       \
   VALUE(uint8_t, pickupAccepted, 0)      /* the item a pickup gives was taken */\
+  VALUE(int32_t, debrisCount, 0)         /* hit effects' debris still alive, at most 4 */\
+  VALUE(uint8_t, ambientSpawnerOn, 0)    /* falling objects come in waves */ \
+  VALUE(uint8_t, grenadeThrown, 0)       /* the camera follows the grenade */\
   VALUE(uint8_t, worldUpdating, 0)       /* the world tick walks the list */ \
   VALUE(int32_t, viewWidth, 0)           /* the world view in pixels */      \
   VALUE(int32_t, viewHeight, 0)                                              \

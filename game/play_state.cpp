@@ -333,6 +333,7 @@ MayThrow<void> cGame::updateInGame(cGame*) {
     Shake(f, &dx, &dy);
     PlaceView(f, (g->backgroundEntity->x >> 8) + dx, (g->backgroundEntity->y >> 8) + dy, false);
   }
+  if (g->player && g->ambientSpawnerOn) Entity::updateAmbientSpawner();
   Entity::updateAll();
   if (GetPendingException()) return {};
   Entity::resortMoved();

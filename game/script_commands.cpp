@@ -17,6 +17,7 @@
 #include "game/interface_numbers.h"
 #include "game/mission_tables.h"
 #include "game/promotion.h"
+#include "game/script_effects.h"
 #include "game/widgets.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
@@ -413,7 +414,7 @@ bool IsEntityCommand(int32_t opcode) { return (opcode >= 10 && opcode <= 12) || 
 
 MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
   RT_ENTRY();
-  enum : int32_t { S_send, S_nested, S_end, S_save, S_sound, S_item, S_reward };
+  enum : int32_t { S_send, S_nested, S_end, S_save, S_sound, S_item, S_reward, S_effect };
   cGame_Statics* g = GameStatics("cGame::executeScriptCommand");
   if (!g) return {};
   if (IsEntityCommand(opcode)) {
@@ -465,8 +466,10 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
     case 134:
       if (ScriptedWalk(g, p1, p2)) g->cinematicGroupRunning = 1;
       return {};
+    case 135: RT_CALL(S_effect, script_effects::SpawnEffect(p1, p2, p3), kThrown); return {};
     case 136: Checkpoint(g, p1, p2); return {};
     case 138: CameraShake(g, p1, p2); return {};
+    case 141: script_effects::ToggleAmbientSpawner(p1, p2, p3); return {};
     case 142: g->playerIconMode = p1; return {};
     case 143: g->playerOverlayOn = !g->playerOverlayOn; return {};
     case 144: KillPlayer(g); return {};

@@ -381,6 +381,35 @@ class Entity : public Object {
   // -1 when none.
   static int32_t heldDirection(bool reversed);
 
+  // ------------------------------------ grenades, explosions and effects
+  // A grenade from (fromX, fromY) to (toX, toY), 24.8, released at the
+  // thrower's offset for direction; null when the heap has no room.
+  static Entity* spawnGrenade(Entity* thrower, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                              int32_t direction);
+  // Flight on the height arc, then the fuse after landing.
+  MayThrow<void> updateGrenade();
+  // An explosion of kind (0 or 1) at (x, y), 24.8, with its debris, noise,
+  // sound and the camera's shake; scorch 1 leaves a scorch.
+  static MayThrow<void> spawnExplosion(Entity* source, int32_t x, int32_t y, int32_t kind, int32_t scorch);
+  // The explosion's frame by its animation's step: scorches, then damage.
+  void updateExplosion();
+  void updateDebris();
+  // The effect where a shot from source lands at (x, y), 24.8.
+  static void spawnHitEffect(Entity* source, Entity* target, int32_t x, int32_t y, int32_t kind, bool jitter);
+  // Shows, changes or (anim < 0) takes down the label over a soldier's head.
+  static void attachOverheadAnim(Entity* soldier, int32_t anim);
+  // A wave of falling objects every ambientIntervalS seconds.
+  static void updateAmbientSpawner();
+  static void spawnAmbient(int32_t count);
+  MayThrow<void> updateFallingObject();
+  MayThrow<void> updateMine();
+  // The hurt reaction to an explosion; false when nothing was done.
+  static bool onHurt(Entity* e);
+
+  // Built by another part of the world; stubbed in world/stubs_blasts.cpp until it lands.
+  static void avoidGrenade(Entity* npc, Entity* grenade);
+  static void setAiState(Entity* npc, int32_t state);
+
   // ---------------------------------------- trigger zones, commands, noise
   // Zone kinds (params[0]).
   static constexpr int32_t kZoneBarrier = 0;
@@ -575,8 +604,11 @@ Entity* NewEntity();
   REF(IntArray, shotScratch)           /* int[2] */                                \
   VALUE(int32_t, fleeSpeed, 520)                                                   \
   VALUE(int8_t, groupAlertRaised, 0)                                               \
-  VALUE(int32_t, ambientMinimum, 1)                                                \
-  VALUE(int32_t, ambientTimer, 2)                                                  \
+  VALUE(int32_t, ambientMinCount, 1)                                               \
+  VALUE(int32_t, ambientTimerMs, 2)                                                \
+  VALUE(int32_t, ambientIntervalS, 0)  /* seconds between waves */                 \
+  VALUE(int32_t, ambientMaxCount, 0)                                               \
+  VALUE(int8_t, ambientSingle, 0)      /* one object over the player */            \
   VALUE(int32_t, targetBoxGrowX, 15)                                               \
   VALUE(int32_t, targetBoxGrowY, 0)                                                \
   REF(IntArray, playerBox)             /* int[4] around the position, 24.8 */      \

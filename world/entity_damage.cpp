@@ -11,12 +11,27 @@ constexpr int32_t kHitCooldown = 5;
 constexpr int32_t kRegenDelay = 50;
 constexpr int32_t kTackleDamage = 88888;
 constexpr int32_t kDyingState = 7;
+constexpr int32_t kHurtState = 131;
+constexpr int32_t kDeadState = 1;
+constexpr int32_t kPlayerHurtAnim = 45;
+constexpr int32_t kSoldierFallAnim = 74;
+constexpr int32_t kAiHurt = 5;
+constexpr int32_t kAiDying = 7;
+constexpr int32_t kOnce = 1;
+constexpr int32_t kBlastKind = 1;
+// A type-1 prop bursts 8 px above its feet.
+constexpr int32_t kPropBlastRise = 2048;
 
 bool Destructible(const Entity* e) {
   if (!e->params) return false;
   if (e->type == Entity::kTypeStaticProp) return e->params->Get(2) == 1;
   if (e->type == Entity::kTypeAnimatedProp) return e->params->Get(3) == 1;
   return false;
+}
+
+bool Explosive(const Entity* e) {
+  if (e->type == Entity::kTypeStaticProp) return e->params->Get(1) == 1;
+  return e->params->Get(2) == 1;
 }
 
 // Whether damage to the player is ignored now.
@@ -56,7 +71,32 @@ void Entity::applyDamage(Entity* victim, int32_t amount) {
 
 void Entity::die(Entity* e) {
   if (!e || !Destructible(e)) return;
+  if (Explosive(e)) {
+    const int32_t rise = e->type == kTypeStaticProp ? kPropBlastRise : 0;
+    // A throw stays pending for the caller's caller: the world tick ends on it.
+    MayThrowAccess::Drop(spawnExplosion(e, e->x, e->y - rise, kBlastKind, 1));
+  }
   kill(e);
+}
+
+bool Entity::onHurt(Entity* e) {
+  if (!e) return false;
+  if (e->type == kTypePlayer) {
+    if (e->state == kHurtState || e->state == kDeadState) return false;
+    e->setDirectionalAnim(kPlayerHurtAnim, kOnce);
+    e->state = kHurtState;
+    return true;
+  }
+  if (e->type == kTypeSoldier) {
+    if ((e->statusFlags & kStatusHit) && e->health == 0) {
+      e->setDirectionalAnim(kSoldierFallAnim, kOnce);
+      setAiState(e, kAiDying);
+    } else {
+      setAiState(e, kAiHurt);
+    }
+    e->statusFlags &= ~kStatusHit;
+  }
+  return true;
 }
 
 void Entity::kill(Entity* e) {

@@ -175,11 +175,23 @@ bool UpdateByType(Entity* e, cGame_Statics* g) {
       }
       return true;
     case Entity::kTypeMine:
+      Advance(e);
+      if (MayAct(e)) MayThrowAccess::Drop(e->updateMine());
+      return true;
     case Entity::kTypeScenery:
+      Advance(e);
+      return true;
     case Entity::kTypeGrenade:
+      Advance(e);
+      if (MayAct(e)) MayThrowAccess::Drop(e->updateGrenade());
+      return true;
     case Entity::kTypeExplosion:
+      Advance(e);
+      if (MayAct(e)) e->updateExplosion();
+      return true;
     case Entity::kTypeDebris:
       Advance(e);
+      if (MayAct(e)) e->updateDebris();
       return true;
     case Entity::kTypeScorch:
       Advance(e);
@@ -198,7 +210,10 @@ bool UpdateByType(Entity* e, cGame_Statics* g) {
       return true;
     case Entity::kTypeFallingObject:
       Advance(e);
-      return !MayAct(e);
+      if (!MayAct(e)) return true;
+      // Its own frame sets the screen position.
+      MayThrowAccess::Drop(e->updateFallingObject());
+      return false;
     case Entity::kTypeRemoved: e->unlink(); return true;
     default: return true;
   }
