@@ -1,15 +1,18 @@
 // The player's frame: the game keys turned into action requests, the
 // player's state machine (rest, walk, hurt, reload, death), the move with
-// collision and the death test. Aiming, shots, grenades, cover and the
-// action zones hook in where their steps stand; until they are built their
-// hooks do nothing, so the player walks, rests and is hurt but takes no
-// cover and fires nothing.
+// collision and the death test. Aiming, shots, grenades and cover hook in
+// where their steps stand; until they are built their hooks do nothing, so
+// the player walks, rests and is hurt but takes no cover and fires nothing.
+// The moves at cover, the vault, the dive, the ends of a takedown and of the
+// special move, and the action zones are player_moves.cpp and
+// action_zones.cpp.
 #include "framework/cvlib.h"
 #include "game/cgame.h"
 #include "game/game_statics.h"
 #include "runtime/exception.h"
 #include "runtime/local_roots.h"
 #include "world/entity.h"
+#include "world/player_moves.h"
 
 namespace {
 
@@ -155,7 +158,7 @@ void ReloadStep(Entity*) {}
 // The player comes to rest in cover when a cover tile is at hand.
 bool TakeCover(Entity*) { return false; }
 // The armed trigger zones at the player's position and their fire action.
-void UpdateActionZones(Entity*) {}
+void UpdateActionZones(Entity* e) { player_moves::UpdateActionZones(e); }
 
 // ------------------------------------------------------------------ steps
 
@@ -250,6 +253,7 @@ void Walk(Entity* e) {
   }
   // Along the direction just taken, so a turn does not step the old way.
   e->setSpeed(WalkSpeed(e));
+  player_moves::WalkEnd(e);
 }
 
 void Hurt(Entity* e) {
@@ -270,7 +274,11 @@ bool StateStep(Entity* e, cGame_Statics* g) {
     case kWalk: Walk(e); return false;
     case kHurt: Hurt(e); return false;
     case kReload: e->returnToRest(); return true;
-    default: return true;
+    default: {
+      bool handled = false;
+      const bool next = player_moves::StateStep(e, &handled);
+      return handled ? next : true;
+    }
   }
 }
 
@@ -308,6 +316,11 @@ void Entity::updatePlayer() {
     SetParam(this, kScopeRequested, 0);
   }
   UpdateActionZones(this);
+  if (GetPendingException()) return;
+  if (g->escortTimed) {
+    SetParam(this, kScopeActive, 0);
+    SetParam(this, kScopeRequested, 0);
+  }
 }
 
 void Entity::updatePlayerState() {
@@ -341,8 +354,8 @@ void Entity::updatePlayerInput() {
     SetParam(this, kRequest, kRequestNone);
     return;
   }
-  // The script's reversed controls are not built: the keys read straight.
-  int32_t d = heldDirection(false);
+  player_moves::TimedEscort(this);
+  int32_t d = heldDirection(g->controlsReversed != 0);
   if (s->mounted) {
     if (d == 2) d = 1;
     if (d == 6) d = 7;
@@ -361,6 +374,7 @@ void Entity::updatePlayerInput() {
 
 void Entity::startAction() {
   if (!params) return;
+  if (player_moves::StartAction(this)) return SetParam(this, kRequest, kRequestNone);
   switch (Param(this, kRequest)) {
     case kRequestWalk:
       if (Param(this, kRequestedDirection) == direction) SetParam(this, kWalkFrames, Param(this, kWalkFrames) + 1);
@@ -395,8 +409,11 @@ void Entity::returnToRest() {
   if (!params) return;
   SetParam(this, kWalkFrames, 0);
   speed = 0;
-  // Cover is not built: the player rests in the open.
-  setPlayerIdle();
+  if (Param(this, kInCover) == 1) {
+    restInCover();
+  } else {
+    setPlayerIdle();
+  }
   cGame_Statics* g = Game();
   if (g && id == g->playerId) TakeCover(this);
   SetParam(this, kRequest, kRequestNone);
