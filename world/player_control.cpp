@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t kDead = 1;
 constexpr int32_t kIdle = 128;
 constexpr int32_t kWalk = 129;
+constexpr int32_t kFire = 130;
 constexpr int32_t kHurt = 131;
 constexpr int32_t kReload = 132;
 constexpr int32_t kCover = 133;
@@ -38,6 +39,7 @@ constexpr int32_t kRequestedDirection = 6;
 constexpr int32_t kWalkFrames = 8;
 constexpr int32_t kCountdown = 9;
 constexpr int32_t kIdleFrames = 10;
+constexpr int32_t kTakedownRequest = 11;
 constexpr int32_t kFiredNow = 16;
 constexpr int32_t kInCover = 18;
 constexpr int32_t kLeftCoverDirection = 19;
@@ -211,6 +213,16 @@ void FireKeys(Entity* e) {
   s->fireLatch = 1;
 }
 
+// The view straight onto the dying player, a little above it.
+void PlaceViewOn(const Entity* e, cGame_Statics* g) {
+  constexpr int32_t kDeathViewLift = 10240;
+  Entity* view = g->backgroundEntity;
+  if (!view) return;
+  view->x = e->x - g->viewHalfWidth;
+  view->y = e->y - g->viewHalfHeight - kDeathViewLift;
+  CvLibPlayer::setLayerPosition(1, (view->x + 128) >> 8, (view->y + 128) >> 8);
+}
+
 void Hit(Entity* e, cGame_Statics* g) {
   Entity_Statics* s = World();
   e->statusFlags &= ~Entity::kStatusHit;
@@ -223,6 +235,7 @@ void Hit(Entity* e, cGame_Statics* g) {
     e->state = kDead;
     if (s) s->indicatorVisible = s->grenadeBlocked = s->grenadeMode = 0;
     g->cameraTarget = e;
+    PlaceViewOn(e, g);
     return;
   }
   if (e->state == kHurt) return;
@@ -256,6 +269,38 @@ void Walk(Entity* e) {
   player_moves::WalkEnd(e);
 }
 
+// Fire goes on while a fire key is held; an emptied clip reloads. The
+// sniper rifle's fire state at a rest pose is a walk.
+void Fire(Entity* e, const cGame_Statics* g) {
+  constexpr int32_t kFireStateLevels = 10;
+  constexpr int32_t kRestPoses = 8;
+  const bool scope = Param(e, kScopeActive) == 1 || Param(e, kScopeRequested) == 1;
+  const int32_t pose = e->animPlayer ? e->animPlayer->anim : 0;
+  if (WeaponField(e, Entity::kWeaponId) == kScopeGun && pose < kRestPoses && !scope) {
+    SetParam(e, kRequest, kRequestWalk);
+    return e->startAction();
+  }
+  SetParam(e, kTakedownRequest, 0);
+  if (FireHeld() && g->levelIndex < kFireStateLevels) {
+    FireWeapon(e);
+    if (ClipEmpty(e)) {
+      e->state = kReload;
+      ReloadPose(e);
+    }
+  } else if (AnimDone(e) || Mounted()) {
+    return e->returnToRest();
+  }
+  if (!Mounted() || e->state != kFire) return;
+  // The mounted gun turns within its arc while it fires.
+  const int32_t wanted = Param(e, kRequestedDirection);
+  SetParam(e, kRequest, kRequestNone);
+  if (wanted != e->direction) {
+    e->direction = wanted;
+    e->setDirectionalAnim(kMountedAnim, kForever);
+  }
+  e->setSpeed(WalkSpeed(e));
+}
+
 void Hurt(Entity* e) {
   if (Param(e, kHurtJitter) == 0) SetParam(e, kHurtJitter, 5);
   if (!AnimDone(e)) return;
@@ -272,6 +317,7 @@ bool StateStep(Entity* e, cGame_Statics* g) {
       e->autoReload();
       return true;
     case kWalk: Walk(e); return false;
+    case kFire: Fire(e, g); return e->state != kWalk;
     case kHurt: Hurt(e); return false;
     case kReload: e->returnToRest(); return true;
     default: {
@@ -305,6 +351,7 @@ void Entity::updatePlayer() {
   SetParam(this, kFiredNow, 0);
   if (id == g->playerId) updatePlayerState();
   if (GetPendingException()) return;
+  updateNearestMine(this);
   movePlayer(this);
   if (Param(this, kCountdown) > 0) SetParam(this, kCountdown, Param(this, kCountdown) - 1);
   if (g->player != this) return;
@@ -341,7 +388,7 @@ void Entity::updatePlayerState() {
   if (statusFlags & kStatusHit) return Hit(this, g);
   if (state == kReload) ReloadStep(this);
   if (!StateStep(this, g)) return;
-  if (state == kReload && !AnimDone(this)) return;
+  if ((state == kReload || state == kFire) && !AnimDone(this)) return;
   startAction();
 }
 
@@ -382,7 +429,10 @@ void Entity::startAction() {
       direction = Param(this, kRequestedDirection);
       setDirectionalAnim(Mounted() ? kMountedAnim : kWalkAnim, kForever);
       break;
-    case kRequestFire: FireWeapon(this); break;
+    case kRequestFire:
+      if (state == kLowCover) SetParam(this, kTakedownRequest, 0);
+      FireWeapon(this);
+      break;
     default:
       returnToRest();
       if (ClipEmpty(this)) {

@@ -311,6 +311,54 @@ TEST_F(PlayerMovesTest, ATakedownAndTheSpecialMoveHoldTheirStateUntilTheAnimatio
   }
 }
 
+TEST_F(PlayerMovesTest, TheFireStateFiresOnReloadsAnEmptyClipAndRestsWhenItsAnimationEnds) {
+  struct Case {
+    const char* what;
+    int32_t weapon, clip, pose;
+    bool fireHeld, animDone;
+    int32_t state;
+  };
+  constexpr int32_t kFireState = 130, kReload = 132, kFirePose = 16;
+  const Case cases[] = {
+      {"fire held", 5, 10, kFirePose, true, false, kFireState},
+      {"fire held, the clip emptied", 5, 0, kFirePose, true, false, kReload},
+      {"let go while the shot plays", 5, 10, kFirePose, false, false, kFireState},
+      {"let go, the shot played", 5, 10, kFirePose, false, true, kIdle},
+      {"the sniper rifle at a rest pose", 8, 1, 1, false, false, kWalk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    player->y = 200 * 256;
+    player->weapon = Entity::newWeaponState(c.weapon);
+    player->weapon->Set(Entity::kWeaponClip, c.clip);
+    player->state = kFireState;
+    player->animPlayer->setAnim(c.pose, 1);
+    player->animPlayer->done = c.animDone ? 1 : 0;
+    player->params->Set(11, 3);
+    // The fire key goes down at once for the rifle: its scope is asked for.
+    Hold(c.fireHeld ? std::initializer_list<int32_t>{CvLib::kKeyFire} : std::initializer_list<int32_t>{});
+    S().fireLatch = 1;
+    Frames(1);
+    EXPECT_EQ(player->state, c.state);
+    if (c.state == kFireState) {
+      EXPECT_EQ(player->params->Get(11), 0) << "no takedown from the fire state";
+    }
+  }
+}
+
+TEST_F(PlayerMovesTest, AKillingHitPutsTheViewOnThePlayer) {
+  Entity* view = Placed(2, 0, 0, 0);
+  view->type = Entity::kTypeScenery;
+  G().backgroundEntity = view;
+  G().viewHalfWidth = 160 * 256;
+  G().viewHalfHeight = 143 * 256;
+  Entity::applyDamage(player, 100);
+  Frames(1);
+  ASSERT_EQ(player->state, kDead);
+  EXPECT_EQ(view->x, (kCoverX - 160) * 256);
+  EXPECT_EQ(view->y, (kCoverY - 143 - 40) * 256) << "40 px above";
+}
+
 TEST_F(PlayerMovesTest, ReversedControlsWalkTheOtherWay) {
   player->y = 200 * 256;
   G().controlsReversed = 1;
