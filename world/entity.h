@@ -394,6 +394,7 @@ class Entity : public Object {
   // Built by another part of the world; stubbed in world/stubs_moves.cpp until it lands.
   int32_t getCoverSide(int32_t px, int32_t py);
   bool takeCover();
+  bool placeIndicatorAhead(int32_t pixels);
 
   // ---------------------------------------- trigger zones, commands, noise
   // Zone kinds (params[0]).

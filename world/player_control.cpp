@@ -381,6 +381,7 @@ void Entity::updatePlayerState() {
     if (ScopeInput(this)) return;
     const bool scope = Param(this, kScopeActive) == 1 || Param(this, kScopeRequested) == 1;
     if (CvLib::isKeyPressed(kGunCycleKey) && !scope) cycleWeapon(this);
+    player_moves::RequestGrenadeMode(this);
     updatePlayerInput();
     UpdateTargeting(this);
   }

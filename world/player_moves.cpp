@@ -37,6 +37,7 @@ constexpr int32_t kLeftCoverDirection = 19;
 // Action requests (params[5]).
 constexpr int32_t kRequestNone = 0;
 constexpr int32_t kRequestWalk = 2;
+constexpr int32_t kRequestGrenadeMode = 4;
 constexpr int32_t kRequestVault = 5;
 constexpr int32_t kRequestSpecialMove = 8;
 
@@ -202,9 +203,41 @@ bool UntilAnimDone(Entity* e) {
   return false;
 }
 
+// Grenade mode on shows the reticle on the target, or a short way ahead;
+// off hands the camera back to the player.
+void ToggleGrenadeMode(Entity* e) {
+  constexpr int32_t kReticleAhead = 70;
+  Entity_Statics* s = EntityStatics("Entity::startAction");
+  cGame_Statics* g = GameStatics("Entity::startAction");
+  if (!s || !g) return;
+  s->grenadeMode = !s->grenadeMode;
+  if (!s->grenadeMode) {
+    s->indicatorVisible = 0;
+    s->grenadeBlocked = 0;
+    g->cameraTarget = e;
+    return;
+  }
+  s->indicatorVisible = 1;
+  if (e->target && e->targetIndicator) {
+    e->targetIndicator->x = e->target->x;
+    e->targetIndicator->y = e->target->y;
+  } else {
+    (void)e->placeIndicatorAhead(kReticleAhead);
+  }
+}
+
 }  // namespace
 
 namespace player_moves {
+
+void RequestGrenadeMode(Entity* e) {
+  constexpr int32_t kGrenadeLevels = 7;
+  Entity_Statics* s = EntityStatics("Entity::updatePlayerState");
+  cGame_Statics* g = GameStatics("Entity::updatePlayerState");
+  if (!s || !g || !e->grenades || s->grenadesLocked || g->levelIndex >= kGrenadeLevels) return;
+  if (!CvLib::isKeyReleased(CvLib::kKeyStar) || e->grenades->Get(Entity::kWeaponClip) <= 0) return;
+  SetParam(e, kRequest, kRequestGrenadeMode);
+}
 
 bool StateStep(Entity* e, bool* handled) {
   *handled = true;
@@ -230,6 +263,7 @@ void WalkEnd(Entity* e) {
 
 bool StartAction(Entity* e) {
   switch (Param(e, kRequest)) {
+    case kRequestGrenadeMode: ToggleGrenadeMode(e); return true;
     case kRequestWalk:
       if (e->state < kCover || e->state > kLowSlide) return false;
       if (Param(e, kRequestedDirection) == e->direction) SetParam(e, kWalkFrames, Param(e, kWalkFrames) + 1);

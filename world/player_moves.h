@@ -19,6 +19,9 @@ void WalkEnd(Entity* player);
 // dive, the special move. False for any other request (nothing done).
 bool StartAction(Entity* player);
 
+// The grenade key let go with grenades in the clip asks for grenade mode.
+void RequestGrenadeMode(Entity* player);
+
 // The timed escort of the game flow: its countdown and its end.
 void TimedEscort(Entity* player);
 

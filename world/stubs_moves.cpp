@@ -4,3 +4,4 @@
 
 int32_t Entity::getCoverSide(int32_t, int32_t) { return -1; }
 bool Entity::takeCover() { return false; }
+bool Entity::placeIndicatorAhead(int32_t) { return false; }

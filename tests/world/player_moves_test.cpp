@@ -359,6 +359,46 @@ TEST_F(PlayerMovesTest, AKillingHitPutsTheViewOnThePlayer) {
   EXPECT_EQ(view->y, (kCoverY - 143 - 40) * 256) << "40 px above";
 }
 
+TEST_F(PlayerMovesTest, TheGrenadeKeyLetGoTogglesGrenadeModeWhileGrenadesAreAllowed) {
+  struct Case {
+    const char* what;
+    int32_t grenades, level;
+    bool locked, toggles;
+  };
+  const Case cases[] = {
+      {"grenades in the clip", 3, 0, false, true},
+      {"no grenades", 0, 0, false, false},
+      {"level 7", 3, 7, false, false},
+      {"locked by the script", 3, 0, true, false},
+  };
+  constexpr int8_t kLetGo = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    player->y = 200 * 256;
+    player->grenades = Entity::newWeaponState(2);
+    player->grenades->Set(Entity::kWeaponClip, c.grenades);
+    G().levelIndex = c.level;
+    S().grenadesLocked = c.locked ? 1 : 0;
+    S().grenadeMode = 0;
+    Hold({CvLib::kKeyStar}, kLetGo);
+    Frames(1);
+    EXPECT_EQ(S().grenadeMode != 0, c.toggles);
+    EXPECT_EQ(S().indicatorVisible != 0, c.toggles);
+  }
+  // And off again: the camera back on the player.
+  G().cameraTarget = nullptr;
+  player->grenades->Set(Entity::kWeaponClip, 3);
+  S().grenadesLocked = 0;
+  G().levelIndex = 0;
+  S().grenadeMode = 1;
+  Hold({CvLib::kKeyStar}, kLetGo);
+  player->params->Set(kRequest, 4);
+  player->startAction();
+  EXPECT_EQ(S().grenadeMode, 0);
+  EXPECT_EQ(S().indicatorVisible, 0);
+  EXPECT_EQ(G().cameraTarget, player);
+}
+
 TEST_F(PlayerMovesTest, ReversedControlsWalkTheOtherWay) {
   player->y = 200 * 256;
   G().controlsReversed = 1;
