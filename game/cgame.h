@@ -193,6 +193,8 @@ class cGame : public CvLib, public IDefines, public IMenus {
 
   // ------------------------------------------- keys and hidden sequences
   static bool isDirectionKeyHeld(int32_t direction);
+  // Held, and no key has gone down for at least ms.
+  static bool isDirectionHeldFor(int32_t direction, int64_t ms);
   static int32_t checkHiddenSequences();
   // The main menu's two sequences; 1 when one completed this frame.
   static MayThrow<int32_t> checkCheatCodes();

@@ -59,6 +59,12 @@ bool cGame::isDirectionKeyHeld(int32_t direction) {
   return false;
 }
 
+bool cGame::isDirectionHeldFor(int32_t direction, int64_t ms) {
+  CvLib_Statics* c = CvLibStatics("cGame::isDirectionHeldFor");
+  if (!c || !isDirectionKeyHeld(direction)) return false;
+  return c->currentTimeMs - c->keyDownTimeMs >= ms;
+}
+
 int32_t cGame::checkHiddenSequences() {
   cGame_Statics* g = GameStatics("cGame::checkHiddenSequences");
   if (!g) return 0;

@@ -137,6 +137,11 @@
   VALUE(int64_t, vaultHoldTimeMs, 300)   /* held against cover before a vault */\
   VALUE(int32_t, mountId, -20)           /* no mountable entity named yet */ \
   VALUE(int32_t, escortEntityId, -10)                                        \
+  VALUE(uint8_t, controlsReversed, 0)    /* the direction keys ask the opposite way */\
+  VALUE(uint8_t, escortTimed, 0)         /* a timed escort task runs */      \
+  VALUE(int64_t, escortCountdownMs, 0)                                       \
+  VALUE(int32_t, escortPointX, 0)        /* where the escort must stay near */\
+  VALUE(int32_t, escortPointY, 0)                                            \
   VALUE(int32_t, healthUpgrades, 0)                                          \
   VALUE(int32_t, savedHealthUpgrades, 0)                                     \
   REF(IntArray, viewRect)                /* int[4]: the view in world units */\

@@ -380,6 +380,21 @@ class Entity : public Object {
   // The requested direction of the held direction keys (diagonals first),
   // -1 when none.
   static int32_t heldDirection(bool reversed);
+  // The rest at cover (133, 134), or idle when no cover is at hand.
+  void restInCover();
+  // A vault over the cover wall (params[17]) once its key is held long
+  // enough and the landing is free; a dive ahead (params[6]) over a
+  // diving tile. Both start state 138.
+  bool tryVault();
+  bool tryDive();
+  // The slide's animation, mirrored by the cover wall.
+  void slideAlongCover(int32_t anim);
+  // The collision box moved by (dx, dy) blocks on nothing.
+  bool isBoxFree(int32_t dx, int32_t dy);
+  // Built by another part of the world; stubbed in world/stubs_moves.cpp until it lands.
+  int32_t getCoverSide(int32_t px, int32_t py);
+  bool takeCover();
+  bool placeIndicatorAhead(int32_t pixels);
 
   // ------------------------------------ grenades, explosions and effects
   // A grenade from (fromX, fromY) to (toX, toY), 24.8, released at the

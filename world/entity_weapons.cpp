@@ -51,4 +51,7 @@ void Entity::resetPlayerStatics() {
   s->grenadeMode = s->indicatorVisible = s->grenadeBlocked = s->grenadesLocked = 0;
   s->scopeShotPending = 0;
   g->escortEntityId = -1;
+  g->escortTimed = 0;
+  g->escortCountdownMs = 0;
+  g->controlsReversed = 0;
 }

@@ -1,15 +1,18 @@
 // The player's frame: the game keys turned into action requests, the
 // player's state machine (rest, walk, hurt, reload, death), the move with
-// collision and the death test. Aiming, shots, grenades, cover and the
-// action zones hook in where their steps stand; until they are built their
-// hooks do nothing, so the player walks, rests and is hurt but takes no
-// cover and fires nothing.
+// collision and the death test. Aiming, shots, grenades and cover hook in
+// where their steps stand; until they are built their hooks do nothing, so
+// the player walks, rests and is hurt but takes no cover and fires nothing.
+// The moves at cover, the vault, the dive, the ends of a takedown and of the
+// special move, and the action zones are player_moves.cpp and
+// action_zones.cpp.
 #include "framework/cvlib.h"
 #include "game/cgame.h"
 #include "game/game_statics.h"
 #include "runtime/exception.h"
 #include "runtime/local_roots.h"
 #include "world/entity.h"
+#include "world/player_moves.h"
 
 namespace {
 
@@ -17,6 +20,7 @@ namespace {
 constexpr int32_t kDead = 1;
 constexpr int32_t kIdle = 128;
 constexpr int32_t kWalk = 129;
+constexpr int32_t kFire = 130;
 constexpr int32_t kHurt = 131;
 constexpr int32_t kReload = 132;
 constexpr int32_t kCover = 133;
@@ -35,6 +39,7 @@ constexpr int32_t kRequestedDirection = 6;
 constexpr int32_t kWalkFrames = 8;
 constexpr int32_t kCountdown = 9;
 constexpr int32_t kIdleFrames = 10;
+constexpr int32_t kTakedownRequest = 11;
 constexpr int32_t kFiredNow = 16;
 constexpr int32_t kInCover = 18;
 constexpr int32_t kLeftCoverDirection = 19;
@@ -155,7 +160,7 @@ void ReloadStep(Entity*) {}
 // The player comes to rest in cover when a cover tile is at hand.
 bool TakeCover(Entity*) { return false; }
 // The armed trigger zones at the player's position and their fire action.
-void UpdateActionZones(Entity*) {}
+void UpdateActionZones(Entity* e) { player_moves::UpdateActionZones(e); }
 
 // ------------------------------------------------------------------ steps
 
@@ -208,6 +213,16 @@ void FireKeys(Entity* e) {
   s->fireLatch = 1;
 }
 
+// The view straight onto the dying player, a little above it.
+void PlaceViewOn(const Entity* e, cGame_Statics* g) {
+  constexpr int32_t kDeathViewLift = 10240;
+  Entity* view = g->backgroundEntity;
+  if (!view) return;
+  view->x = e->x - g->viewHalfWidth;
+  view->y = e->y - g->viewHalfHeight - kDeathViewLift;
+  CvLibPlayer::setLayerPosition(1, (view->x + 128) >> 8, (view->y + 128) >> 8);
+}
+
 void Hit(Entity* e, cGame_Statics* g) {
   Entity_Statics* s = World();
   e->statusFlags &= ~Entity::kStatusHit;
@@ -220,6 +235,7 @@ void Hit(Entity* e, cGame_Statics* g) {
     e->state = kDead;
     if (s) s->indicatorVisible = s->grenadeBlocked = s->grenadeMode = 0;
     g->cameraTarget = e;
+    PlaceViewOn(e, g);
     return;
   }
   if (e->state == kHurt) return;
@@ -250,6 +266,39 @@ void Walk(Entity* e) {
   }
   // Along the direction just taken, so a turn does not step the old way.
   e->setSpeed(WalkSpeed(e));
+  player_moves::WalkEnd(e);
+}
+
+// Fire goes on while a fire key is held; an emptied clip reloads. The
+// sniper rifle's fire state at a rest pose is a walk.
+void Fire(Entity* e, const cGame_Statics* g) {
+  constexpr int32_t kFireStateLevels = 10;
+  constexpr int32_t kRestPoses = 8;
+  const bool scope = Param(e, kScopeActive) == 1 || Param(e, kScopeRequested) == 1;
+  const int32_t pose = e->animPlayer ? e->animPlayer->anim : 0;
+  if (WeaponField(e, Entity::kWeaponId) == kScopeGun && pose < kRestPoses && !scope) {
+    SetParam(e, kRequest, kRequestWalk);
+    return e->startAction();
+  }
+  SetParam(e, kTakedownRequest, 0);
+  if (FireHeld() && g->levelIndex < kFireStateLevels) {
+    FireWeapon(e);
+    if (ClipEmpty(e)) {
+      e->state = kReload;
+      ReloadPose(e);
+    }
+  } else if (AnimDone(e) || Mounted()) {
+    return e->returnToRest();
+  }
+  if (!Mounted() || e->state != kFire) return;
+  // The mounted gun turns within its arc while it fires.
+  const int32_t wanted = Param(e, kRequestedDirection);
+  SetParam(e, kRequest, kRequestNone);
+  if (wanted != e->direction) {
+    e->direction = wanted;
+    e->setDirectionalAnim(kMountedAnim, kForever);
+  }
+  e->setSpeed(WalkSpeed(e));
 }
 
 void Hurt(Entity* e) {
@@ -268,9 +317,14 @@ bool StateStep(Entity* e, cGame_Statics* g) {
       e->autoReload();
       return true;
     case kWalk: Walk(e); return false;
+    case kFire: Fire(e, g); return e->state != kWalk;
     case kHurt: Hurt(e); return false;
     case kReload: e->returnToRest(); return true;
-    default: return true;
+    default: {
+      bool handled = false;
+      const bool next = player_moves::StateStep(e, &handled);
+      return handled ? next : true;
+    }
   }
 }
 
@@ -297,6 +351,7 @@ void Entity::updatePlayer() {
   SetParam(this, kFiredNow, 0);
   if (id == g->playerId) updatePlayerState();
   if (GetPendingException()) return;
+  updateNearestMine(this);
   movePlayer(this);
   if (Param(this, kCountdown) > 0) SetParam(this, kCountdown, Param(this, kCountdown) - 1);
   if (g->player != this) return;
@@ -308,6 +363,11 @@ void Entity::updatePlayer() {
     SetParam(this, kScopeRequested, 0);
   }
   UpdateActionZones(this);
+  if (GetPendingException()) return;
+  if (g->escortTimed) {
+    SetParam(this, kScopeActive, 0);
+    SetParam(this, kScopeRequested, 0);
+  }
 }
 
 void Entity::updatePlayerState() {
@@ -321,6 +381,7 @@ void Entity::updatePlayerState() {
     if (ScopeInput(this)) return;
     const bool scope = Param(this, kScopeActive) == 1 || Param(this, kScopeRequested) == 1;
     if (CvLib::isKeyPressed(kGunCycleKey) && !scope) cycleWeapon(this);
+    player_moves::RequestGrenadeMode(this);
     updatePlayerInput();
     UpdateTargeting(this);
   }
@@ -328,7 +389,7 @@ void Entity::updatePlayerState() {
   if (statusFlags & kStatusHit) return Hit(this, g);
   if (state == kReload) ReloadStep(this);
   if (!StateStep(this, g)) return;
-  if (state == kReload && !AnimDone(this)) return;
+  if ((state == kReload || state == kFire) && !AnimDone(this)) return;
   startAction();
 }
 
@@ -341,8 +402,8 @@ void Entity::updatePlayerInput() {
     SetParam(this, kRequest, kRequestNone);
     return;
   }
-  // The script's reversed controls are not built: the keys read straight.
-  int32_t d = heldDirection(false);
+  player_moves::TimedEscort(this);
+  int32_t d = heldDirection(g->controlsReversed != 0);
   if (s->mounted) {
     if (d == 2) d = 1;
     if (d == 6) d = 7;
@@ -361,6 +422,7 @@ void Entity::updatePlayerInput() {
 
 void Entity::startAction() {
   if (!params) return;
+  if (player_moves::StartAction(this)) return SetParam(this, kRequest, kRequestNone);
   switch (Param(this, kRequest)) {
     case kRequestWalk:
       if (Param(this, kRequestedDirection) == direction) SetParam(this, kWalkFrames, Param(this, kWalkFrames) + 1);
@@ -368,7 +430,10 @@ void Entity::startAction() {
       direction = Param(this, kRequestedDirection);
       setDirectionalAnim(Mounted() ? kMountedAnim : kWalkAnim, kForever);
       break;
-    case kRequestFire: FireWeapon(this); break;
+    case kRequestFire:
+      if (state == kLowCover) SetParam(this, kTakedownRequest, 0);
+      FireWeapon(this);
+      break;
     default:
       returnToRest();
       if (ClipEmpty(this)) {
@@ -395,8 +460,11 @@ void Entity::returnToRest() {
   if (!params) return;
   SetParam(this, kWalkFrames, 0);
   speed = 0;
-  // Cover is not built: the player rests in the open.
-  setPlayerIdle();
+  if (Param(this, kInCover) == 1) {
+    restInCover();
+  } else {
+    setPlayerIdle();
+  }
   cGame_Statics* g = Game();
   if (g && id == g->playerId) TakeCover(this);
   SetParam(this, kRequest, kRequestNone);
