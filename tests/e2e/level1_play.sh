@@ -14,29 +14,30 @@
 source "$(dirname "$0")/lib.bash"
 keys="$(dirname "$0")/keys/level1_play.keys"
 goldens="$(dirname "$0")/golden"
-frames=(372:start 530:door 560:report)
+frames=(372:start 550:door 584:report)
 dumps=()
 for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
 set +e
-timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 620 \
+timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 640 \
   "${dumps[@]}" > "$work/log.txt" 2> "$work/err.txt"
 code=$?
 set -e
 [ $code -eq 0 ] || fail "exit code $code: $(cat "$work/err.txt")"
 want=("state 1 -> 2 at frame 1" "state 2 -> 4 at frame 236" "state 4 -> 3 at frame 261"
   "state 3 -> 6 at frame 269" "state 6 -> 7 at frame 295" "state 7 -> 4 at frame 305"
-  "state 4 -> 17 at frame 370" "state 17 -> 23 at frame 549" "state 23 -> 4 at frame 570"
-  "state 4 -> 7 at frame 590" "state 7 -> 6 at frame 606")
+  "state 4 -> 17 at frame 370" "state 17 -> 23 at frame 569" "state 23 -> 4 at frame 590"
+  "state 4 -> 7 at frame 610" "state 7 -> 6 at frame 626")
 got=$(grep '^state ' "$work/log.txt")
 [ "$got" = "$(printf '%s\n' "${want[@]}")" ] || fail "the way to the tower went otherwise: $got"
-# Nothing but the world's hashes is logged from the start of play to the
-# main menu's music.
+# Nothing but the world's hashes and the test hook's hit, which the hidden
+# sequence of play turns away, is logged from the start of play to the main
+# menu's music.
 python3 - "$work/log.txt" <<'PY' || fail "the play's log"
 import sys
 lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
 start = lines.index("state 4 -> 17 at frame 370")
 rest = [l for l in lines[start + 1:] if not l.startswith("world ") and not l.startswith("state ")]
-if rest != ["sound 0 plays", "runtime destroyed"]:
+if rest != ["test-damage 30: health 100", "sound 0 plays", "runtime destroyed"]:
     sys.exit("while playing: %r" % rest)
 PY
 # The saved game: the fresh record (bytes 4 and 9), sound on, difficulty 1,
