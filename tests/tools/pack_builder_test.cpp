@@ -354,14 +354,14 @@ TEST_F(PackContent, ValidatorRefusesDamagedPacks) {
             std::string::npos);
   EXPECT_NE(ValidateChanged(u"images", 23 + 1, 'Q').find("pack \"images\" entry 0: not a PNG image"),
             std::string::npos);
-  // A level shell (level 1; level 0 has its map) from 34 (N 6, P 1, first,
+  // A level shell (level 8; levels 0 and 1 have their maps) from 34 (N 6, P 1, first,
   // seven offsets): the layer size
   // from 35, the map's 360 bytes, entry 2 empty, 128 attribute bytes, then
   // the player's record from 530 (its N at 538, its e0 at 540).
-  EXPECT_NE(ValidateChanged(u"level1", 35, 21).find("pack \"level1\" entry 1: 360 tile bytes for a layer of 21 x 18"),
+  EXPECT_NE(ValidateChanged(u"level8", 35, 21).find("pack \"level8\" entry 1: 360 tile bytes for a layer of 21 x 18"),
             std::string::npos);
-  EXPECT_NE(ValidateChanged(u"level1", 538, 9).find(
-                "pack \"level1\" entry 4: the spawn record at byte 0 runs past the entry's end"),
+  EXPECT_NE(ValidateChanged(u"level8", 538, 9).find(
+                "pack \"level8\" entry 4: the spawn record at byte 0 runs past the entry's end"),
             std::string::npos);
   EXPECT_NE(ValidateChanged(u"level8", 540, 1).find(
                 "pack \"level8\" entry 4: 0 controlled players (type 5 with e0 ending in 0); a level holds one"),

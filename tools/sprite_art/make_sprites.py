@@ -302,9 +302,104 @@ def make_tiles():
     write_text(os.path.join(SPRITES, "tiles.sprite"), lines)
 
 
+# The wild tile set: the marsh, the quarry and the keep's grounds share one
+# sheet drawn in the quarry's daylight colours; its palettes recolour it for
+# the marsh (greener earth, salt and reeds) and for the night under the keep.
+WILD_TILES = ["earth", "pebbles", "tufts", "reeds", "mud", "deepWater", "shallows", "boardwalk",
+              "flagstone", "rockTop", "rockFace", "rubble", "path", "salt", "keepWall", "shore"]
+
+
+def draw_wild_tile(s, index, kind, rnd):
+    ox, oy = (index % 8) * 16, (index // 8) * 16
+    noise = periodic_noise(rnd)
+    for y in range(16):
+        for x in range(16):
+            v = noise(x, y)
+            speck = rnd.random()
+            if kind in ("earth", "pebbles", "tufts"):
+                name = shade("brown", 0.35 + v * 0.45 + (0.2 if speck > 0.95 else 0))
+                if kind == "pebbles" and speck > 0.9:
+                    name = "grey3" if speck > 0.96 else "grey2"
+                if kind == "tufts":
+                    # Tufts on a lattice that wraps, a blade or two each.
+                    if ((x + 5 * (y // 8)) % 8 == 0 and y % 8 in (2, 3, 4)) or speck > 0.97:
+                        name = "olive3" if y % 8 == 2 else "olive2"
+            elif kind == "reeds":
+                stem = (x * 5 + (y // 8) * 3) % 4 == 0 and v > 0.3
+                name = shade("olive", 0.2 + v * 0.7) if stem else shade("teal", 0.1 + v * 0.5)
+                if stem and y % 8 == 0:
+                    name = "brown2"
+            elif kind == "mud":
+                name = shade("brown", 0.05 + v * 0.4 + (0.25 if speck > 0.96 else 0))
+            elif kind in ("deepWater", "shallows", "shore"):
+                wave = math.sin(x * math.pi / 8 + y * math.pi / 4)
+                base = 0.0 if kind == "deepWater" else 0.35
+                name = "teal2" if wave > 0.9 else shade("teal", base + v * 0.4)
+                if kind == "shore" and y < 5:
+                    name = shade("brown", 0.35 + v * 0.45) if y < 4 else "brown1"
+            elif kind == "boardwalk":
+                plank = x % 4 == 3 or (y + (8 if (x // 4) % 2 else 0)) % 16 == 15
+                name = "brown0" if plank else shade("skin", 0.1 + v * 0.55)
+            elif kind == "flagstone":
+                # Stones of 8 x 8 with their joint on the top and left only,
+                # so joints meet the next tile's stones.
+                joint = x % 8 == 0 or (y + (0 if x < 8 else 4)) % 8 == 0
+                name = "grey1" if joint else shade("grey", 0.4 + v * 0.35 + (0.15 if speck > 0.9 else 0))
+            elif kind == "rockTop":
+                name = shade("grey", 0.45 + v * 0.45 + (0.1 if speck > 0.9 else 0))
+            elif kind == "rockFace":
+                # Strata: bands that wrap at the tile's height.
+                band = math.sin(y * math.pi / 4 + v * 2)
+                name = "grey0" if band > 0.85 else shade("grey", 0.2 + v * 0.35)
+            elif kind == "rubble":
+                name = shade("grey", 0.25 + v * 0.6) if v > 0.45 else shade("brown", 0.2 + v * 0.4)
+                if speck > 0.93:
+                    name = "grey4"
+            elif kind == "path":
+                name = shade("sand", 0.1 + v * 0.5 + (speck - 0.5) * 0.4)
+            elif kind == "salt":
+                name = "white" if v > 0.6 and speck > 0.3 else shade("grey", 0.6 + v * 0.4)
+            elif kind == "keepWall":
+                row = y // 4
+                joint = y % 4 == 3 or (x + (4 if row % 2 else 0)) % 8 == 7
+                name = "grey0" if joint else shade("grey", 0.3 + v * 0.35)
+            s.put(ox + x, oy + y, name)
+
+
+def make_wild_tiles():
+    rnd = random.Random(2718)
+    s = Sheet(128, 32)
+    for i, kind in enumerate(WILD_TILES):
+        draw_wild_tile(s, i, kind, rnd)
+    s.write(os.path.join(SPRITES, "wild_tiles.png"))
+    lines = [
+        HEADER,
+        "# The wild tile set of the marsh, the quarry and the keep: 16 x 16 tiles,",
+        "# each one repeating without a seam. One frame per tile in sheet order.",
+        "# The sheet is drawn in the quarry's daylight (palette 0) and stays one",
+        "# PNG whose palette is swapped: palette marsh turns the earth to peat, the",
+        "# paths to trodden mud and the water green; palette night darkens all of it for",
+        "# the keep and the hollow beneath it.",
+        "sheet   sprites/wild_tiles.png",
+        "master  palette.txt",
+        "pixels  png",
+        "palette marsh  brown0=olive0 brown1=olive0 brown2=olive1 brown3=olive2 sand0=brown1 sand1=brown2 "
+        "sand2=brown3 teal0=green0 teal1=teal0 teal2=teal1",
+        "palette night  brown0=ink brown1=grey0 brown2=grey0 brown3=grey1 grey1=grey0 grey2=grey1 "
+        "grey3=grey2 grey4=grey2 white=grey3 olive2=olive1 olive3=olive2 sand0=grey1 sand1=grey2 "
+        "sand2=grey2 teal0=blue0 teal1=blue0 teal2=blue1 skin0=brown0 skin1=brown1 skin2=brown2",
+    ]
+    for i, kind in enumerate(WILD_TILES):
+        lines.append("module %-13s image %3d %2d 16 16" % (kind, (i % 8) * 16, (i // 8) * 16))
+    for kind in WILD_TILES:
+        lines += ["frame %s" % kind, "piece %s 0 0" % kind]
+    write_text(os.path.join(SPRITES, "wild_tiles.sprite"), lines)
+
+
 if __name__ == "__main__":
     os.makedirs(SPRITES, exist_ok=True)
     make_palette()
     for font in FONTS:
         make_font(*font)
     make_tiles()
+    make_wild_tiles()
