@@ -165,6 +165,7 @@
   VALUE(int32_t, viewHeight, 0)                                              \
   VALUE(uint8_t, debugDraw, 0)           /* trigger outlines */              \
   VALUE(int32_t, noticeTimer, 0)         /* ms left for the notice text */   \
+  VALUE(uint8_t, gunnerKilled, 0)        /* a gunner died; nothing reads it */\
   REF(CvLibPlayer, mountHintAnim)                                            \
   REF(CvLibPlayer, playerIconAnim)                                           \
   REF(CvLibPlayer, playerHintAnim)                                           \
