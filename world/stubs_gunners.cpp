@@ -58,3 +58,7 @@ MayThrow<void> Entity::leaveScope() {
 }
 
 void Entity::attachOverheadAnim(Entity*, int32_t anim) { GunnerStubs().lastOverheadAnim = anim; }
+
+void cGame::stopCinematicGroup() {}
+
+MayThrow<void> cGame::endCutscene() { return {}; }
