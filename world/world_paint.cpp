@@ -255,7 +255,10 @@ void Entity::paint() {
   roots[0] = this;
   if (type != kTypeBackground && ((statusFlags & kStatusHidden) || !isNearView())) {
     // A gunner who left his gun still shows his icon over it.
-    if (type == kTypeGunner && isNearView()) paintStatusIcon();
+    if (type == kTypeGunner && isNearView()) {
+      paintStatusIcon();
+      FullClip(p);
+    }
     return;
   }
   WorldClip(p);
