@@ -235,6 +235,16 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static MayThrow<void> executeScriptCommand(int32_t opcode, int32_t p1, int32_t p2, int32_t p3, int32_t p4);
   // Each in-game update while the choice menu is open: its keys.
   static MayThrow<void> updateChoiceMenu();
+  // The timed key event of opcodes 145 and 146: its start, its end with the
+  // cinematic of its outcome, the awaited key in each in-game update, and
+  // its picture over the player.
+  static void startKeyEvent(int32_t number);
+  static MayThrow<void> endKeyEvent(int32_t hitCinematic, int32_t missCinematic);
+  static void updateKeyEvent();
+  static void paintKeyEvent();
+  // Built by another part of the world; stubbed in world/stubs_gunners.cpp until it lands.
+  static void stopCinematicGroup();
+  static MayThrow<void> endCutscene();
 
   // ---------------------------------------- collectibles and cinematics
   static constexpr int32_t kCollectibleCount = 8;

@@ -173,6 +173,7 @@
   VALUE(int32_t, viewHeight, 0)                                              \
   VALUE(uint8_t, debugDraw, 0)           /* trigger outlines */              \
   VALUE(int32_t, noticeTimer, 0)         /* ms left for the notice text */   \
+  VALUE(uint8_t, gunnerKilled, 0)        /* a gunner died; nothing reads it */\
   REF(CvLibPlayer, mountHintAnim)                                            \
   REF(CvLibPlayer, playerIconAnim)                                           \
   REF(CvLibPlayer, playerHintAnim)                                           \
@@ -207,6 +208,11 @@
 #define CVL_GAME_SCRIPT_STATICS(REF, VALUE)                                  \
   VALUE(uint8_t, conditionFlag, 0)       /* result of the comparison chain */\
   VALUE(uint8_t, conditionOrMode, 0)     /* 1: an OR chain is open */        \
+  VALUE(uint8_t, keyEventActive, 0)      /* a timed key press is awaited */  \
+  VALUE(uint8_t, keyEventSucceeded, 0)   /* the right key came in time */    \
+  VALUE(int32_t, keyEventNumber, 0)      /* 1..9: game key number + 6 */     \
+  VALUE(int32_t, keyEventDisplayMs, 0)   /* the result still shows */        \
+  REF(CvLibPlayer, keyEventAnimation)    /* on the interface sprite */       \
   VALUE(int32_t, registerA, 0)                                               \
   VALUE(int32_t, registerB, 0)                                               \
   REF(IntArray, scriptIntVariables)      /* int[2], made at each level start */

@@ -111,6 +111,14 @@ MayThrow<void> LoadLevelSprite(Entity_Statics* s, int32_t n) {
   return {};
 }
 
+// A level starts with no key event awaited or showing.
+void ClearKeyEvent(cGame_Statics* g) {
+  g->keyEventNumber = 0;
+  g->keyEventActive = 0;
+  g->keyEventSucceeded = 0;
+  g->keyEventDisplayMs = 0;
+}
+
 }  // namespace
 
 MayThrow<void> cGame::loadLevelWorldStep(int32_t step) {
@@ -148,6 +156,7 @@ MayThrow<void> cGame::loadLevelWorldStep(int32_t step) {
       return {};
     case 39:
       Entity::setupAll();
+      ClearKeyEvent(g);
       g->cinematicGroupRunning = 0;
       g->scriptedMoveCount = 0;
       return {};
@@ -174,6 +183,7 @@ MayThrow<void> cGame::loadLevel() {
     LogError("cGame::loadLevel: no level %d", g->levelIndex);
     return {};
   }
+  ClearKeyEvent(g);
   g->cinematicGroupRunning = 0;
   g->scriptedMoveCount = 0;
   g->screenEffect = 0;

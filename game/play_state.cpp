@@ -319,6 +319,7 @@ MayThrow<void> cGame::updateInGame(cGame*) {
   if (!Begin(&f, "cGame::updateInGame")) return {};
   cGame_Statics* g = f.g;
   if (g->frameCounter % kCollectEveryFrames == 0) java_lang_SystemClass::gc();
+  updateKeyEvent();
   g->logicTickMs += f.c->frameTimeMs;
   g->logicTick = g->logicTickMs >= kLogicTickMs;
   if (g->logicTick) g->logicTickMs %= kLogicTickMs;
@@ -370,6 +371,7 @@ void cGame::paintInGame(cGame*) {
     }
   }
   paintNotification();
+  paintKeyEvent();
   if (g->inGameMode == kModeDialogue) paintDialogueBox();
   if (g->inGameMode == kModeChoice) paintChoiceMenu();
 }

@@ -366,6 +366,7 @@ void KillPlayer(cGame_Statics* g) {
   p->stopMoving();
   p->state = kDeadState;
   g->deathScripted = 1;
+  g->keyEventDisplayMs = 0;
   p->health = 0;
 }
 
@@ -414,7 +415,7 @@ bool IsEntityCommand(int32_t opcode) { return (opcode >= 10 && opcode <= 12) || 
 
 MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
   RT_ENTRY();
-  enum : int32_t { S_send, S_nested, S_end, S_save, S_sound, S_item, S_reward, S_effect };
+  enum : int32_t { S_send, S_nested, S_end, S_save, S_sound, S_item, S_reward, S_effect, S_keyEvent };
   cGame_Statics* g = GameStatics("cGame::executeScriptCommand");
   if (!g) return {};
   if (IsEntityCommand(opcode)) {
@@ -473,6 +474,8 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
     case 142: g->playerIconMode = p1; return {};
     case 143: g->playerOverlayOn = !g->playerOverlayOn; return {};
     case 144: KillPlayer(g); return {};
+    case 145: startKeyEvent(p1); return {};
+    case 146: RT_CALL(S_keyEvent, endKeyEvent(p1, p2), kThrown); return {};
     case kOpAddCurrency: AddCurrency(g, p1); return {};
     case 155: g->hudHidden = p1 == 0; return {};
     case 156: ScriptedDeath(g); return {};

@@ -6,6 +6,7 @@
 #include "classlib/java_lang/system.h"
 #include "classlib/support/string_constant_lookup.h"
 #include "framework/asprite.h"
+#include "framework/cvlib_player.h"
 #include "game/cgame.h"
 #include "game/interface_numbers.h"
 #include "game/level_tables.h"
@@ -17,6 +18,7 @@
 #include "runtime/log.h"
 #include "runtime/throwable.h"
 #include "runtime/local_roots.h"
+#include "runtime/new_object.h"
 #include "string_constant_names.h"
 #include "world/entity.h"
 
@@ -60,6 +62,17 @@ void SetSlot(cGame_Statics* g, int32_t slot, ASprite* sprite) {
 }
 
 bool SlotEmpty(int32_t slot) { return SpriteAt(slot) == nullptr; }
+
+// The key events' player: the interface sprite at the screen's centre, with
+// no animation until an event starts one.
+void MakeKeyEventAnimation(cGame_Statics* g) {
+  CvLib_Statics* c = CvLibStatics("cGame: key-event animation");
+  if (!c) return;
+  CvLibPlayer* p = New<CvLibPlayer>();
+  if (!p) return;
+  p->_init_(SpriteAt(ui::kInterfaceSprite), c->screenWidth / 2, c->screenHeight / 2);
+  g->keyEventAnimation = p;
+}
 
 // The pack of string constant `name`.
 MayThrow<void> Open(int32_t name) { return CvLib::openPack(LibraryStringConstant(name)); }
@@ -141,6 +154,7 @@ MayThrow<void> MenusStep(cGame_Statics* g, int32_t step) {
       break;
     case 21:
       RT_CALL(S_closeLevel, CvLib::closePack(), kThrown);
+      MakeKeyEventAnimation(g);
       g->loadingStep = kMenusLastSkip;
       break;
     default:

@@ -425,6 +425,51 @@ class Entity : public Object {
   static void avoidGrenade(Entity* npc, Entity* grenade);
   static void setAiState(Entity* npc, int32_t state);
 
+  // ------------------------------------------------------- mounted gunner
+  // Gunner states (its `state`).
+  static constexpr int32_t kGunnerFire = 1;
+  static constexpr int32_t kGunnerReload = 2;
+  static constexpr int32_t kGunnerWatch = 3;
+  static constexpr int32_t kGunnerHold = 4;
+  static constexpr int32_t kGunnerDying = 5;
+  static constexpr int32_t kGunnerSuppress = 6;
+  void setupGunner();
+  // The gunner's frame from the AI: death, the leave-gun test, his state.
+  MayThrow<void> updateGunner();
+  // The state entries; setGunnerState dispatches to them by number.
+  void setGunnerState(int32_t s);
+  void enterGunnerFire();
+  void enterGunnerReload();
+  void enterGunnerWatch();
+  void enterGunnerHold();
+  void enterGunnerDying();
+  void enterGunnerSuppress();
+  MayThrow<void> gunnerFire();
+  MayThrow<void> gunnerReload();
+  MayThrow<void> gunnerWatch();
+  void gunnerHold();
+  MayThrow<void> gunnerSuppress();
+  MayThrow<void> gunnerDying();
+  // Turns the gun toward the noise (else the player) and sweeps there.
+  void gunnerAimAtTarget();
+  // A player close in front makes him a soldier on foot; always 0.
+  MayThrow<int32_t> gunnerLeaveGun();
+  // The icon over the gun and the animation of sprite 7 it shows.
+  void paintStatusIcon();
+  int32_t statusIconAnim() const;
+
+  // Built by another part of the world; stubbed in world/stubs_gunners.cpp until it lands.
+  MayThrow<void> updateAi();
+  void setupSoldier();
+  MayThrow<bool> perceivePlayer();
+  bool hearsNoise();
+  MayThrow<bool> decideFire(Entity* target);
+  MayThrow<bool> fireBurst();
+  void followWaypoints();
+  static bool reloadStep(WeaponState* weapon);
+  MayThrow<void> leaveScope();
+  static void attachOverheadAnim(Entity* soldier, int32_t anim);
+
   // ---------------------------------------- trigger zones, commands, noise
   // Zone kinds (params[0]).
   static constexpr int32_t kZoneBarrier = 0;

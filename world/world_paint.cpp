@@ -164,6 +164,7 @@ bool PaintCharacterBody(const Painting& p, Entity* e) {
       WorldClip(p);
       player->render();
     }
+    e->paintStatusIcon();
     WorldClip(p);
     return true;
   }
@@ -252,7 +253,14 @@ void Entity::paint() {
   if (!Begin(&p, "Entity::paint")) return;
   LocalRoots<1> roots;
   roots[0] = this;
-  if (type != kTypeBackground && ((statusFlags & kStatusHidden) || !isNearView())) return;
+  if (type != kTypeBackground && ((statusFlags & kStatusHidden) || !isNearView())) {
+    // A gunner who left his gun still shows his icon over it.
+    if (type == kTypeGunner && isNearView()) {
+      paintStatusIcon();
+      FullClip(p);
+    }
+    return;
+  }
   WorldClip(p);
   switch (type) {
     case kTypeBackground:
@@ -315,6 +323,7 @@ void Entity::paint() {
 void Entity::paintCharacterExtras() {
   Painting p;
   if (!Begin(&p, "Entity::paintCharacterExtras")) return;
+  paintStatusIcon();
   WorldClip(p);
   if (labelPlayer && isActive(label)) {
     labelPlayer->update(p.c->frameTimeMs);

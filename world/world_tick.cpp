@@ -132,7 +132,14 @@ void UpdateCharacter(Entity* e, cGame_Statics* g) {
   Advance(e);
   if (!MayAct(e)) return;
   e->updateTerrain();
-  if (g->cinematicGroupRunning && (e->statusFlags & Entity::kStatusScriptedMove)) Arrive(e, g);
+  if (!g->cinematicGroupRunning) {
+    // A gunner who left his gun is hidden but still plays his death.
+    const bool shown = !(e->statusFlags & Entity::kStatusHidden) || (e->params && e->params->Get(16) == 1);
+    // A throw stays pending; the tick's walk sees it and ends.
+    if (shown && g->inGameMode != kModeDialogue && g->inGameMode != kModeChoice) MayThrowAccess::Drop(e->updateAi());
+    return;
+  }
+  if (e->statusFlags & Entity::kStatusScriptedMove) Arrive(e, g);
 }
 
 // The rows that return without the screen position answer false.

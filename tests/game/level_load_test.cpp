@@ -43,7 +43,8 @@ TEST_F(LevelLoadTest, LevelZeroLoadsItsMapAndItsEntities) {
   for (Entity* e = W().entityList; e; e = e->next) ++counts[e->type];
   EXPECT_EQ(counts[Entity::kTypePlayer], 1);
   EXPECT_EQ(counts[Entity::kTypeSoldier], 3);
-  EXPECT_EQ(counts[Entity::kTypeStaticProp], 13);
+  EXPECT_EQ(counts[Entity::kTypeGunner], 1);
+  EXPECT_EQ(counts[Entity::kTypeStaticProp], 14);
   EXPECT_EQ(counts[Entity::kTypePickup], 3);
   EXPECT_EQ(counts[Entity::kTypeMine], 1);
   EXPECT_EQ(counts[Entity::kTypeScenery], 2);
@@ -55,6 +56,10 @@ TEST_F(LevelLoadTest, LevelZeroLoadsItsMapAndItsEntities) {
     EXPECT_EQ(soldier->type, Entity::kTypeSoldier) << id;
     EXPECT_NE(soldier->animPlayer, nullptr) << "soldier " << id << " is set up on its sprite";
   }
+  const Entity* gunner = Entity::findById(60);
+  ASSERT_NE(gunner, nullptr) << "level 0's gunner";
+  EXPECT_EQ(gunner->state, Entity::kGunnerWatch) << "set up at his gun";
+  EXPECT_EQ(gunner->directionCount, 32);
   EXPECT_NE(G().player->animPlayer, nullptr) << "the player is set up on its sprite";
   // Every sprite the entities asked for came in.
   ASSERT_NE(W().characterSprites, nullptr);

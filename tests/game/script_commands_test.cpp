@@ -339,6 +339,59 @@ TEST_F(ScriptCommandTest, GivenMoneyAndHealthUpgrades) {
   EXPECT_EQ(log.Take(), Lines{"getString: no text 209"}) << "the upgrade's notice";
 }
 
+TEST_F(ScriptCommandTest, AKeyEventStartsOnlyForTheDigits1To9) {
+  G().keyEventAnimation = New<CvLibPlayer>();
+  G().keyEventAnimation->_init_(New<ASprite>(), 0, 0);
+  struct Case {
+    int32_t p1;
+    bool starts;
+  };
+  const Case cases[] = {{0, false}, {1, true}, {5, true}, {9, true}, {10, false}, {-1, false}};
+  for (const Case& c : cases) {
+    G().keyEventActive = 0;
+    G().keyEventNumber = 0;
+    G().keyEventSucceeded = 1;
+    G().keyEventAnimation->anim = -1;
+    Run(145, c.p1);
+    EXPECT_EQ(G().keyEventActive, c.starts ? 1 : 0) << c.p1;
+    EXPECT_EQ(G().keyEventNumber, c.starts ? c.p1 : 0) << c.p1;
+    EXPECT_EQ(G().keyEventSucceeded, c.starts ? 0 : 1) << c.p1;
+    EXPECT_EQ(G().keyEventAnimation->anim, c.starts ? c.p1 + 17 : -1) << c.p1;
+  }
+}
+
+TEST_F(ScriptCommandTest, TheAwaitedDigitReleasedInTimeAnswersTheKeyEvent) {
+  StartCanvas();
+  G().keyEventAnimation = New<CvLibPlayer>();
+  G().keyEventAnimation->_init_(New<ASprite>(), 0, 0);
+  struct Case {
+    const char* what;
+    int32_t released;  // game key released before the end, -1 none
+    int32_t anim;
+  };
+  const Case cases[] = {{"in time", CvLib::kKeyDigit0 + 4, 29},
+                        {"another digit", CvLib::kKeyDigit0 + 5, 30},
+                        {"the fire key", CvLib::kKeyFire, 30},
+                        {"nothing", -1, 30}};
+  for (const Case& c : cases) {
+    Run(145, 4);
+    if (c.released >= 0) S().keyStates->Set(c.released, -1);
+    cGame::updateKeyEvent();
+    if (c.released >= 0) S().keyStates->Set(c.released, 0);
+    EXPECT_EQ(G().keyEventActive, c.anim == 29 ? 0 : 1) << c.what;
+    Run(146, 11, 12);
+    EXPECT_EQ(G().keyEventActive, 0) << c.what;
+    EXPECT_EQ(G().keyEventSucceeded, 0) << c.what << ": the success is taken";
+    EXPECT_EQ(G().keyEventAnimation->anim, c.anim) << c.what;
+    EXPECT_EQ(G().keyEventDisplayMs, 1500) << c.what;
+  }
+  G().keyEventDisplayMs = 700;
+  Entity* player = Placed(1, Entity::kTypePlayer, 0, 0);
+  G().player = player;
+  Run(144);
+  EXPECT_EQ(G().keyEventDisplayMs, 0) << "the script's kill ends the outcome's mark";
+}
+
 TEST_F(ScriptCommandTest, OpcodesWithoutBehaviourDoNothing) {
   G().currency = 10;
   for (int32_t op : {0, 13, 19, 27, 99, 116, 124, 126, 127, 130, 137, 139, 140, 147, 149, 153, 154, 158, -1}) {
