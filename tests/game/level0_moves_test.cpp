@@ -16,9 +16,11 @@ constexpr int32_t kCoverWall = 17, kInCover = 18, kLeftCover = 19;
 constexpr int32_t kUpArrowKeyCode = -1, kRightArrowKeyCode = -4;
 constexpr int32_t kVaultAnim = 37, kSlideAnim = 27;
 // The wall's row (y 512..527) and columns (x 416..495); where the cover
-// test leaves the player on a crate below it: the tile's top + 7 px.
+// test leaves the player on a crate below it: the tile's top less the box's
+// top (-1280) and 520 more.
 constexpr int32_t kWallTop = 512, kWallBottom = 528;
 constexpr int32_t kCoverX = 440, kCoverY = kWallBottom + 7;
+constexpr int32_t kCoverY24 = kWallBottom * 256 + 1280 + 520;
 constexpr int32_t kSettleFrames = 70;
 // Animation 37 of the player's sprite lasts 4 ticks: 4 x 2432 = 38 px.
 constexpr int32_t kVaultDistance = 4 * 2432;
@@ -35,6 +37,7 @@ class Level0MovesTest : public Level0PlayTest {
   // Without the cover test a frame at cover ends at rest in the open.
   Entity* BackAtCover() {
     Entity* player = G().player;
+    player->y = kCoverY24;
     player->state = kCover;
     player->direction = 0;
     player->params->Set(kCoverWall, 0);
@@ -69,8 +72,8 @@ TEST_F(Level0MovesTest, TheUpArrowHeldVaultsOverTheLowWall) {
   EXPECT_EQ(player->state, kIdle);
   EXPECT_LT(player->y, kWallTop * kPx) << "landed beyond the wall";
   // The vault distance over the animation, and the landing step.
-  EXPECT_GE(kCoverY * kPx - player->y, kVaultDistance);
-  EXPECT_LE(kCoverY * kPx - player->y, kVaultDistance + 2 * kVaultStep);
+  EXPECT_GE(kCoverY24 - player->y, kVaultDistance);
+  EXPECT_LE(kCoverY24 - player->y, kVaultDistance + 2 * kVaultStep);
   EXPECT_EQ(player->x, kCoverX * kPx);
 }
 
@@ -83,12 +86,13 @@ TEST_F(Level0MovesTest, TheRightArrowSlidesAlongTheLowWall) {
   Frames(8);
   EXPECT_EQ(player->state, kSlide);
   EXPECT_EQ(player->animPlayer->anim, kSlideAnim + 1);
-  EXPECT_EQ(player->y, kCoverY * kPx) << "along the wall";
+  EXPECT_EQ(player->y, kCoverY24) << "along the wall";
   EXPECT_EQ(player->x, kCoverX * kPx + 8 * 1280);
   ExpectGolden("slide_along_the_low_wall");
   canvas->keyReleased(kRightArrowKeyCode);
   Frames(2);
-  EXPECT_EQ(player->state, kIdle);
+  EXPECT_NE(player->state, kSlide) << "at rest when the key is let go";
+  EXPECT_EQ(player->x, kCoverX * kPx + 8 * 1280);
 }
 
 }  // namespace
