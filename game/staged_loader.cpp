@@ -225,6 +225,11 @@ MayThrow<void> UnloadStep(cGame_Statics* g, int32_t step) {
                        g->loadingTargetState == cGame::kStateMissionSelect ||
                        g->loadingTargetState == cGame::kStatePromotion;
   switch (step) {
+    case 0:
+      // The level left behind goes first: the next level's entities are
+      // added to the lists, never put in place of what is on them.
+      Entity::removeAll();
+      break;
     case 2:
       if (g->tilesetSprite) static_cast<ASprite*>(g->tilesetSprite)->unload();
       g->tilesetSprite = nullptr;

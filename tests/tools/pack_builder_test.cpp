@@ -354,16 +354,21 @@ TEST_F(PackContent, ValidatorRefusesDamagedPacks) {
             std::string::npos);
   EXPECT_NE(ValidateChanged(u"images", 23 + 1, 'Q').find("pack \"images\" entry 0: not a PNG image"),
             std::string::npos);
-  // A level shell (level 8; levels 0 and 1 have their maps) from 34 (N 6, P 1, first,
-  // seven offsets): the layer size
-  // from 35, the map's 360 bytes, entry 2 empty, 128 attribute bytes, then
-  // the player's record from 530 (its N at 538, its e0 at 540).
-  EXPECT_NE(ValidateChanged(u"level8", 35, 21).find("pack \"level8\" entry 1: 360 tile bytes for a layer of 21 x 18"),
+  // A level pack (level 8) from 34 (N 6, P 1, first, seven offsets): the
+  // layer size from 35 (40 x 30 tiles), and the player's record, the first
+  // one, right after the type byte of entry 4 (its N 8 bytes in, its e0 10).
+  const Bytes level = Entry(u"level8");
+  const std::vector<PackEntryView> levelEntries = Entries(level);
+  ASSERT_EQ(levelEntries.size(), 6u);
+  const size_t records = static_cast<size_t>(levelEntries[4].data - level.data()) + 1;
+  ASSERT_LT(records + 10, level.size());
+  EXPECT_EQ(level[records], 5);
+  EXPECT_NE(ValidateChanged(u"level8", 35, 21).find("pack \"level8\" entry 1: 1200 tile bytes for a layer of 21 x 30"),
             std::string::npos);
-  EXPECT_NE(ValidateChanged(u"level8", 538, 9).find(
+  EXPECT_NE(ValidateChanged(u"level8", records + 9, 0x7F).find(
                 "pack \"level8\" entry 4: the spawn record at byte 0 runs past the entry's end"),
             std::string::npos);
-  EXPECT_NE(ValidateChanged(u"level8", 540, 1).find(
+  EXPECT_NE(ValidateChanged(u"level8", records + 10, 1).find(
                 "pack \"level8\" entry 4: 0 controlled players (type 5 with e0 ending in 0); a level holds one"),
             std::string::npos);
   // The mappings: N 8, P 1, first, nine offsets (entry 1's from byte 10),
@@ -374,10 +379,10 @@ TEST_F(PackContent, ValidatorRefusesDamagedPacks) {
   EXPECT_NE(mappings.find("pack \"modmap0\" entry 0: empty"), std::string::npos) << mappings;
   EXPECT_NE(mappings.find("pack \"modmap0\" entry 1: 1 bytes are not whole 4-byte pairs"), std::string::npos)
       << mappings;
-  // The last text is level 8's first (entry 10, number 238); DEL is valid
+  // The last text is level 8's last (entry 10, number 240); DEL is valid
   // UTF-8 but no glyph of the fonts.
   EXPECT_NE(ValidateChanged(u"en", en.size() - 1, 0x7F).find(
-                "text pack \"/en\" entry 10 text 238: the fonts hold no U+007F"),
+                "text pack \"/en\" entry 10 text 240: the fonts hold no U+007F"),
             std::string::npos);
 }
 
