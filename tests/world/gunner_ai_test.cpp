@@ -323,6 +323,34 @@ TEST_F(GunnerTest, NobodyLeavesTheGunWhileThePlayerIsInTheScope) {
   EXPECT_EQ(e->state, Entity::kGunnerWatch);
 }
 
+TEST_F(GunnerTest, TheWorldTickRunsHimOnlyWhenPlayGoesOn) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    bool cinematic, hidden, leftGun, runs;
+  };
+  const Case cases[] = {
+      {"in play", 0, false, false, false, true},
+      {"in a dialogue", 1, false, false, false, false},
+      {"in the choice menu", 5, false, false, false, false},
+      {"while a cinematic group runs", 0, true, false, false, false},
+      {"hidden", 0, false, true, false, false},
+      {"hidden, having left his gun", 0, false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    Entity* e = Gunner(160, 100, 0);
+    PlayerAt(160, 200);
+    GunnerStubs().perceives = true;
+    G().inGameMode = c.mode;
+    G().cinematicGroupRunning = c.cinematic;
+    if (c.hidden) e->statusFlags |= Entity::kStatusHidden;
+    e->params->Set(16, c.leftGun ? 1 : 0);
+    Entity::updateAll();
+    EXPECT_EQ(e->state, c.runs ? Entity::kGunnerFire : Entity::kGunnerWatch) << c.what;
+    e->unlink();
+  }
+}
+
 TEST_F(GunnerTest, TheStatusIconFollowsTheGunsAnimation) {
   struct Case {
     int32_t anim;
