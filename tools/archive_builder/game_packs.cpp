@@ -7,6 +7,7 @@
 #include "framework/sprite_data_reader.h"
 #include "string_constant_names.h"
 #include "tools/archive_builder/content_text.h"
+#include "tools/archive_builder/formats/cinematic_tracks.h"
 #include "tools/archive_builder/formats/tile_map_check.h"
 #include "tools/archive_builder/formats/sound_pack_format.h"
 #include "tools/archive_builder/pack_layout.h"
@@ -336,6 +337,12 @@ void CheckLevelPack(const std::vector<PackEntryView>& entries, const std::string
     }
   } else if (!size.empty()) {
     diagnostics->Error(where, "pack \"%s\" entry 0: the layer size needs 4 bytes, not %zu", label.c_str(), size.size());
+  }
+  const std::vector<uint8_t> cinematics = bytes(kCinematics);
+  std::string why;
+  size_t where5 = 0;
+  if (!cinematics.empty() && !CheckCinematicPack(cinematics.data(), cinematics.size(), &why, &where5)) {
+    diagnostics->Error(where, "pack \"%s\" entry 5: %s at byte %zu", label.c_str(), why.c_str(), where5);
   }
   const std::vector<uint8_t> spawns = bytes(kSpawns);
   int32_t players = 0;
