@@ -149,6 +149,8 @@ MayThrow<void> cGame::beginCinematic(int32_t index) {
   s->indicatorVisible = 0;
   s->grenadeBlocked = 0;
   SetGroup(g, index);
+  // Two runs of one key script compare these lines.
+  if (StateTraceOn()) LogMessage("cutscene %d at frame %d", g->cinematicIds->Get(index), g->frameCounter + 1);
   for (int32_t t = g->groupFirstTrack; t < g->groupFirstTrack + g->groupTrackCount; ++t) {
     RT_CALL(S_start, startCinematicTrack(t, false), kThrown);
   }
@@ -256,6 +258,9 @@ MayThrow<void> cGame::stopCinematicGroup() {
   cGame_Statics* g = Statics("cGame::stopCinematicGroup");
   if (!g) return {};
   const int32_t first = g->groupFirstTrack, count = g->groupTrackCount;
+  if (StateTraceOn() && g->groupCinematic >= 0 && g->cinematicIds) {
+    LogMessage("cutscene %d ends at frame %d", g->cinematicIds->Get(g->groupCinematic), g->frameCounter + 1);
+  }
   g->groupCinematic = -1;
   g->cinematicGroupRunning = 0;
   for (int32_t t = first; t < first + count; ++t) RT_CALL(S_release, releaseCinematicTrack(t), kThrown);
