@@ -285,7 +285,7 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static void unpackInventory(int32_t value);
   // The last checkpoint's stock, money and collectibles, and the player's
   // part through the world.
-  static void restoreCheckpoint();
+  static MayThrow<void> restoreCheckpoint();
   // The bytes of record 1, or null: no store, no record, or a store that
   // could not be read (then *refused says why).
   static MayThrow<ByteArray*> readRecord(String* storeName, const char** refused);

@@ -178,7 +178,7 @@ MayThrow<void> cGame::loadLevelWorldStep(int32_t step) {
 
 MayThrow<void> cGame::loadLevel() {
   RT_ENTRY();
-  enum : int32_t { S_stop, S_pack, S_spawns, S_close, S_music };
+  enum : int32_t { S_stop, S_pack, S_spawns, S_close, S_checkpoint, S_music };
   cGame_Statics* g = GameStatics("cGame::loadLevel");
   Entity_Statics* s = EntityStatics("cGame::loadLevel");
   if (!g || !s) return {};
@@ -196,7 +196,7 @@ MayThrow<void> cGame::loadLevel() {
   RT_CALL(S_close, CvLib::closePack(), kThrown);
   Entity::setupAll();
   if (g->checkpointPending) {
-    restoreCheckpoint();
+    RT_CALL(S_checkpoint, restoreCheckpoint(), kThrown);
   } else {
     // Without a checkpoint the level starts over as its load starts it: the
     // camera on the player, which the emptied lists took away.
