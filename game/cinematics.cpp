@@ -38,7 +38,8 @@ bool KnownCinematic(const cGame_Statics* g, int32_t index) {
 // The group's tracks belong to the cutscene while one plays; opcode 101
 // also names a group, and its resumed tracks must go on in the background.
 bool InGroup(const cGame_Statics* g, int32_t track) {
-  return g->inGameMode == kModeCinematicGroup && g->groupCinematic >= 0 && track >= g->groupFirstTrack && track < g->groupFirstTrack + g->groupTrackCount;
+  return g->inGameMode == kModeCinematicGroup && g->groupCinematic >= 0 && track >= g->groupFirstTrack &&
+         track < g->groupFirstTrack + g->groupTrackCount;
 }
 
 void SetGroup(cGame_Statics* g, int32_t index) {

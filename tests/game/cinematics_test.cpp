@@ -89,10 +89,12 @@ TEST_F(CinematicsTest, PacksTheTracksCannotBeReadFromAreRefused) {
   };
   const Case cases[] = {
       {"an empty entry", {}, "cinematics: pack refused: the pack is empty (byte 0 of 0)"},
-      {"records past the end", {3, 1, 0, 1}, "cinematics: pack refused: the cinematic records run past the end (byte 1 of 4)"},
+      {"records past the end", {3, 1, 0, 1},
+       "cinematics: pack refused: the cinematic records run past the end (byte 1 of 4)"},
       {"a negative track count", {1, 1, 0, 0xFE},
        "cinematics: pack refused: a cinematic has a negative track count (byte 3 of 4)"},
-      {"a missing track", {1, 1, 0, 2, 1, 0, 0, 0}, "cinematics: pack refused: a track runs past the end (byte 8 of 8)"},
+      {"a missing track", {1, 1, 0, 2, 1, 0, 0, 0},
+       "cinematics: pack refused: a track runs past the end (byte 8 of 8)"},
       {"a cut entity value", {1, 1, 0, 1, 2, 0, 5},
        "cinematics: pack refused: a track's value runs past the end (byte 6 of 7)"},
       {"a cut key-frame count", {1, 1, 0, 1, 1, 0, 1},

@@ -83,7 +83,7 @@ class Parser {
     return false;
   }
   bool Number(std::string_view word, int32_t low, int32_t high, int32_t* value);
-  bool Words(std::string_view rest, std::vector<std::string_view>* words);
+  static void Words(std::string_view rest, std::vector<std::string_view>* words);
   bool StartCinematic(const std::vector<std::string_view>& words);
   bool StartTrack(const std::vector<std::string_view>& words);
   bool StartKey(const std::vector<std::string_view>& words);
@@ -108,16 +108,17 @@ bool Parser::Number(std::string_view word, int32_t low, int32_t high, int32_t* v
   return true;
 }
 
-bool Parser::Words(std::string_view rest, std::vector<std::string_view>* words) {
+void Parser::Words(std::string_view rest, std::vector<std::string_view>* words) {
   for (std::string_view w = NextWord(&rest); !w.empty(); w = NextWord(&rest)) words->push_back(w);
-  return true;
 }
 
 bool Parser::StartCinematic(const std::vector<std::string_view>& words) {
   int32_t id = 0;
   if (words.size() != 1) return Fail("cinematic takes an id");
   if (!Number(words[0], -32768, 32767, &id)) return false;
-  if (!m_ids.insert(id).second) return Fail("cinematic id " + std::string(words[0]) + " is used twice; the second could never play");
+  if (!m_ids.insert(id).second) {
+    return Fail("cinematic id " + std::string(words[0]) + " is used twice; the second could never play");
+  }
   if (m_cinematics.size() >= kMaxCinematics) return Fail("more than 255 cinematics");
   m_cinematics.push_back(Cinematic{id, m_where, {}});
   m_keyOpen = false;
@@ -157,7 +158,8 @@ bool Parser::StartKey(const std::vector<std::string_view>& words) {
   if (words.size() != 1) return Fail("key takes a frame number");
   if (!Number(words[0], 0, 32767, &frame)) return false;
   if (frame <= track.lastFrame) {
-    return Fail("key frame " + std::string(words[0]) + " does not come after the one before it; the track would never reach it");
+    return Fail("key frame " + std::string(words[0]) +
+                " does not come after the one before it; the track would never reach it");
   }
   if (track.keyFrames >= kMaxKeyFrames) return Fail("more than 32767 key frames in one track");
   track.lastFrame = frame;
@@ -209,9 +211,14 @@ bool Parser::AddCommand(std::string_view word, const std::vector<std::string_vie
     std::vector<int32_t> values;
     for (std::string_view w : words) {
       int32_t v = 0;
-      const bool ok = c.kind == Operand::kU8    ? Number(w, 0, 255, &v)
-                      : c.kind == Operand::kS16 ? Number(w, -32768, 32767, &v)
-                                                : ParseSourceNumber(w, &v) || Fail(std::string(w) + " is not a 32-bit value");
+      bool ok = false;
+      if (c.kind == Operand::kU8) {
+        ok = Number(w, 0, 255, &v);
+      } else if (c.kind == Operand::kS16) {
+        ok = Number(w, -32768, 32767, &v);
+      } else {
+        ok = ParseSourceNumber(w, &v) || Fail(std::string(w) + " is not a 32-bit value");
+      }
       if (!ok) return false;
       values.push_back(v);
     }
