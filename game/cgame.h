@@ -24,6 +24,9 @@
 //   collectibles.cpp    the shared utility operations
 //   saved_game.cpp, setting_bytes.cpp
 //                       the 70-byte saved-game record
+//   cinematic_pack.cpp, cinematics.cpp, cinematic_tracks.cpp
+//                       the level's cinematics: the pack, cutscenes and
+//                       groups, one frame of a track
 
 #include <cstdint>
 
