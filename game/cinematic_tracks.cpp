@@ -64,14 +64,17 @@ const ScriptCall* FindScriptCall(int32_t code) {
   return nullptr;
 }
 
-// The pack's bytes as the player reads them; out-of-range reads give 0.
+// The pack's bytes, little-endian, through the checked accessor: the
+// loader's walk keeps every read of an accepted pack inside it.
 struct Pack {
   const ByteArray* data;
   int32_t U8(int32_t at) const { return data->Get(at) & 0xFF; }
   int32_t S8(int32_t at) const { return data->Get(at); }
   int32_t S16(int32_t at) const { return static_cast<int16_t>(U8(at) | U8(at + 1) << 8); }
-  int32_t S32(int32_t at) const { return static_cast<int32_t>(static_cast<uint32_t>(S16(at) & 0xFFFF) |
-                                                              static_cast<uint32_t>(S16(at + 2) & 0xFFFF) << 16); }
+  int32_t S32(int32_t at) const {
+    const uint32_t low = static_cast<uint32_t>(S16(at)) & 0xFFFF, high = static_cast<uint32_t>(S16(at + 2)) & 0xFFFF;
+    return static_cast<int32_t>(low | high << 16);
+  }
 };
 
 // Layer 1's view origin.
