@@ -24,6 +24,9 @@
 //   collectibles.cpp    the shared utility operations
 //   saved_game.cpp, setting_bytes.cpp
 //                       the 70-byte saved-game record
+//   cinematic_pack.cpp, cinematics.cpp, cinematic_tracks.cpp
+//                       the level's cinematics: the pack, cutscenes and
+//                       groups, one frame of a track
 
 #include <cstdint>
 
@@ -254,6 +257,40 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static MayThrow<void> rewardCollectibles();
   static void clearCinematicLoops(int32_t cinematic);
 
+  // ------------------------------------------------------- cinematics
+  // Track kinds and flags of the cinematic pack.
+  static constexpr int32_t kTrackCamera = 1;
+  static constexpr int32_t kTrackEntity = 2;
+  static constexpr int32_t kTrackObject = 3;
+  static constexpr int32_t kTrackMoving = 1;
+  static constexpr int32_t kTrackLoops = 2;
+  // The level's cinematic pack into the track tables; a pack the tracks
+  // could not be read from is refused (logged) and leaves no cinematics.
+  static void loadCinematics(ByteArray* pack);
+  // Cinematic id as a cutscene; 1 when the id exists.
+  static MayThrow<int32_t> playCinematic(int32_t id);
+  static MayThrow<void> beginCinematic(int32_t index);
+  static MayThrow<void> startCinematicGroup(int32_t index, bool loop);
+  static MayThrow<void> startCinematicGroupById(int32_t id, bool loop);
+  static MayThrow<int32_t> startCinematicById(int32_t id, int32_t mode);
+  // 0 stop, 1 pause, 2 resume the tracks of cinematic index.
+  static MayThrow<void> setCinematicMode(int32_t index, int32_t mode);
+  static int32_t clearCinematicLoop(int32_t id);
+  static MayThrow<void> startCinematicTrack(int32_t track, bool loop);
+  static MayThrow<void> releaseCinematicTrack(int32_t track);
+  // One frame of a track; 1 once it has ended.
+  static MayThrow<int32_t> updateCinematicTrack(int32_t track);
+  // One world tick and a frame of every group track; 1 when all have ended.
+  static MayThrow<int32_t> updateCinematicGroup();
+  // A frame of every active track outside the group.
+  static MayThrow<void> updateCinematicTracks();
+  static MayThrow<void> updateGroupAndStop();
+  static MayThrow<void> stopCinematicGroup();
+  static MayThrow<void> stopCinematics();
+  static MayThrow<void> endCutscene();
+  // The index of cinematic id, -1 when the pack has none.
+  static int32_t findCinematic(int32_t id);
+
   // ------------------------------------------------------ the saved game
   static constexpr int32_t kSaveRecordLength = 70;
   static void resetProgress();
@@ -263,7 +300,7 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static void unpackInventory(int32_t value);
   // The last checkpoint's stock, money and collectibles, and the player's
   // part through the world.
-  static void restoreCheckpoint();
+  static MayThrow<void> restoreCheckpoint();
   // The bytes of record 1, or null: no store, no record, or a store that
   // could not be read (then *refused says why).
   static MayThrow<ByteArray*> readRecord(String* storeName, const char** refused);

@@ -5,6 +5,7 @@
 
 #include "game/cgame.h"
 #include "game/save_record_layout.h"
+#include "game/script_commands.h"
 #include "game/world_link.h"
 
 namespace {
@@ -21,16 +22,23 @@ int32_t ReadInt(ByteArray* r, int32_t at) {
 
 }  // namespace
 
-void cGame::restoreCheckpoint() {
+MayThrow<void> cGame::restoreCheckpoint() {
+  RT_ENTRY();
+  enum : int32_t { S_cinematic };
   cGame_Statics* g = GameStatics("cGame::restoreCheckpoint");
-  if (!g) return;
+  if (!g) return {};
   if (!g->weaponStock) g->weaponStock = NewIntArray(kWeaponCount);
   if (g->weaponStock && g->checkpointStock) {
     for (int32_t w : kSavedWeapons) g->weaponStock->Set(w, g->checkpointStock->Get(w));
   }
   const WorldLink* world = GetWorldLink();
   if (world && world->restoreCheckpointPlayer) world->restoreCheckpointPlayer();
+  // The checkpoint's cinematic, once, with the player back in place.
+  if (g->checkpointCinematic > 0) {
+    RT_CALL(S_cinematic, executeScriptCommand(kOpCinematic, 0, g->checkpointCinematic, -1, -1), kThrown);
+  }
   g->currency = g->checkpointCurrency;
   g->displayedCurrency = g->checkpointCurrency;
   if (g->SaveRecord) g->collectibleBits = ReadInt(g->SaveRecord, save_record::kCollectibles);
+  return {};
 }

@@ -234,7 +234,24 @@
 #define CVL_GAME_CINEMATIC_STATICS(REF, VALUE)                               \
   REF(ShortArray, seenCinematics)        /* short[128]: keys started, 0 free */\
   REF(IntArray, trackFlags)              /* per track; bit 1 loops */        \
-  REF(IntArray, cinematicTrackCounts)    /* tracks per cinematic */
+  REF(IntArray, cinematicTrackCounts)    /* tracks per cinematic */       \
+  VALUE(int32_t, cinematicCount, 0)                                          \
+  VALUE(int32_t, cinematicTrackTotal, 0)                                     \
+  REF(ShortArray, cinematicIds)                                              \
+  REF(ShortArray, trackOffsets)          /* T + 1: each start, then the end */\
+  REF(ByteArray, cinematicPackData)                                          \
+  REF(ByteArray, trackActive)                                                \
+  REF(IntArray, trackFrame)              /* -1 before the first tick */      \
+  REF(ByteArray, trackKind)              /* 1 camera, 2 entity, 3 object */  \
+  REF(IntArray, trackNextKeyFrame)       /* -1 once the track has ended */   \
+  REF(IntArray, trackEnd)                                                    \
+  REF(IntArray, trackStepX)              /* 24.8 per frame */                \
+  REF(IntArray, trackStepY)                                                  \
+  REF(ObjectArray, trackEntity)          /* kind 2: the entity driven */     \
+  REF(ObjectArray, trackObject)          /* kind 3: the object spawned */    \
+  VALUE(int32_t, groupCinematic, -1)     /* the cutscene's cinematic; -1 none */\
+  VALUE(int32_t, groupTrackCount, 0)                                         \
+  VALUE(int32_t, groupFirstTrack, 0)
 
 // ----------------------------------------------------------- the saved game
 #define CVL_GAME_SAVE_STATICS(REF, VALUE)                                    \

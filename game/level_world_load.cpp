@@ -26,6 +26,7 @@ constexpr int32_t kLayerSizeEntry = 0;
 constexpr int32_t kLayerMapEntry = 1;
 constexpr int32_t kAttributesEntry = 3;
 constexpr int32_t kSpawnsEntry = 4;
+constexpr int32_t kCinematicsEntry = 5;
 // The level sprites come in one a step from step 7 on.
 constexpr int32_t kFirstSpriteStep = 7;
 constexpr int32_t kLastSpriteStep = 36;
@@ -67,6 +68,15 @@ MayThrow<void> LoadTileMap(cGame_Statics* g) {
   ByteArray* attributes = nullptr;
   RT_ASSIGN(attributes, S_attributes, Entry(kAttributesEntry), kThrown);
   cGame::unpackTileAttributes(attributes);
+  return {};
+}
+
+MayThrow<void> LoadCinematics() {
+  RT_ENTRY();
+  enum : int32_t { S_entry };
+  ByteArray* pack = nullptr;
+  RT_ASSIGN(pack, S_entry, Entry(kCinematicsEntry), kThrown);
+  cGame::loadCinematics(pack);
   return {};
 }
 
@@ -123,7 +133,7 @@ void ClearKeyEvent(cGame_Statics* g) {
 
 MayThrow<void> cGame::loadLevelWorldStep(int32_t step) {
   RT_ENTRY();
-  enum : int32_t { S_pack, S_map, S_spawns, S_close, S_set0, S_set1, S_sprites, S_sprite };
+  enum : int32_t { S_pack, S_map, S_spawns, S_cinematics, S_close, S_set0, S_set1, S_sprites, S_sprite };
   cGame_Statics* g = GameStatics("cGame::loadLevelWorldStep");
   Entity_Statics* s = EntityStatics("cGame::loadLevelWorldStep");
   if (!g || !s) return {};
@@ -141,7 +151,9 @@ MayThrow<void> cGame::loadLevelWorldStep(int32_t step) {
       if (known) RT_CALL(S_spawns, LoadSpawns(g, s), kThrown);
       return {};
     case 4:
-      if (known) RT_CALL(S_close, CvLib::closePack(), kThrown);
+      if (!known) return {};
+      RT_CALL(S_cinematics, LoadCinematics(), kThrown);
+      RT_CALL(S_close, CvLib::closePack(), kThrown);
       return {};
     case 5:
       RT_CALL(S_close, CvLib::closePack(), kThrown);
@@ -175,7 +187,7 @@ MayThrow<void> cGame::loadLevelWorldStep(int32_t step) {
 
 MayThrow<void> cGame::loadLevel() {
   RT_ENTRY();
-  enum : int32_t { S_pack, S_spawns, S_close, S_music };
+  enum : int32_t { S_stop, S_pack, S_spawns, S_close, S_checkpoint, S_music };
   cGame_Statics* g = GameStatics("cGame::loadLevel");
   Entity_Statics* s = EntityStatics("cGame::loadLevel");
   if (!g || !s) return {};
@@ -184,6 +196,7 @@ MayThrow<void> cGame::loadLevel() {
     return {};
   }
   ClearKeyEvent(g);
+  RT_CALL(S_stop, stopCinematics(), kThrown);
   g->cinematicGroupRunning = 0;
   g->scriptedMoveCount = 0;
   g->screenEffect = 0;
@@ -193,7 +206,7 @@ MayThrow<void> cGame::loadLevel() {
   RT_CALL(S_close, CvLib::closePack(), kThrown);
   Entity::setupAll();
   if (g->checkpointPending) {
-    restoreCheckpoint();
+    RT_CALL(S_checkpoint, restoreCheckpoint(), kThrown);
   } else {
     // Without a checkpoint the level starts over as its load starts it: the
     // camera on the player, which the emptied lists took away.

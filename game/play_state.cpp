@@ -228,9 +228,21 @@ void MoveCamera(Frame& f) {
   PlaceView(f, ((camera->x + 128) >> 8) + dx, ((camera->y + 128) >> 8) + dy, true);
 }
 
+// The cutscene's logic tick: the background tracks, then the group with the
+// world; the group stops once all its tracks have ended.
+MayThrow<void> CutsceneTick() {
+  RT_ENTRY();
+  enum : int32_t { S_tracks, S_group, S_stop };
+  RT_CALL(S_tracks, cGame::updateCinematicTracks(), kThrown);
+  int32_t ended = 0;
+  RT_ASSIGN(ended, S_group, cGame::updateCinematicGroup(), kThrown);
+  if (ended) RT_CALL(S_stop, cGame::stopCinematicGroup(), kThrown);
+  return {};
+}
+
 MayThrow<void> UpdateMode(Frame& f) {
   RT_ENTRY();
-  enum : int32_t { S_sound, S_choice };
+  enum : int32_t { S_sound, S_choice, S_tracks, S_cutscene, S_end };
   cGame_Statics* g = f.g;
   switch (g->inGameMode) {
     case kModePlay:
@@ -238,6 +250,16 @@ MayThrow<void> UpdateMode(Frame& f) {
         g->ambientSoundTimer = CvLib::randomRange(50, 150);
         RT_CALL(S_sound, cGame::playSound(0, kAmbientSound, false), kThrown);
       }
+      if (g->logicTick) RT_CALL(S_tracks, cGame::updateCinematicTracks(), kThrown);
+      break;
+    case kModeCinematic:
+      if (g->logicTick) RT_CALL(S_tracks, cGame::updateCinematicTracks(), kThrown);
+      break;
+    case kModeCinematicGroup:
+      if (g->logicTick) RT_CALL(S_cutscene, CutsceneTick(), kThrown);
+      break;
+    case kModeEndCutscene:
+      if (g->logicTick) RT_CALL(S_end, cGame::endCutscene(), kThrown);
       break;
     case kModeChoice: RT_CALL(S_choice, cGame::updateChoiceMenu(), kThrown); break;
     case kModeDialogue:
@@ -471,6 +493,8 @@ void cGame::setInGameMode(int32_t mode) {
   if (!g) return;
   if (mode != kModeEndCutscene) g->previousInGameMode = g->inGameMode;
   if (mode == kModePlay && g->player) g->cameraTarget = g->player;
+  // A cutscene holds the camera (entity command 22, freeze).
+  if (mode == kModeCinematicGroup && g->backgroundEntity) g->backgroundEntity->statusFlags |= Entity::kStatusFrozen;
   if (mode == kModeDialogue && g->player && g->player->params) {
     g->player->params->Set(kMountedAim, 0);
     g->player->params->Set(kScopeRequest, 0);

@@ -1,6 +1,6 @@
 // The mission script's commands. A command runs at once and returns: the
 // zones, cinematic tracks and the condition flag give the script its order.
-// Commands that drive cinematics or the soldiers' minds wait for those.
+// Commands that drive the soldiers' minds wait for those.
 
 #include "game/script_commands.h"
 
@@ -391,7 +391,6 @@ bool ScriptedWalk(cGame_Statics* g, int32_t walkerId, int32_t targetId) {
 }
 
 // Money and the health upgrade; weapon items wait for the player's weapons.
-// Its cinematic (p3) waits for the cinematic player.
 MayThrow<void> GiveItem(cGame_Statics* g, int32_t amount, int32_t item) {
   RT_ENTRY();
   enum : int32_t { S_sound, S_save };
@@ -409,13 +408,31 @@ MayThrow<void> GiveItem(cGame_Statics* g, int32_t amount, int32_t item) {
   return {};
 }
 
+// A cinematic action (mode, id): 0 plays it as a cutscene, 1 starts its
+// tracks in the background, 2 the same looping.
+MayThrow<void> CinematicAction(int32_t mode, int32_t id) {
+  RT_ENTRY();
+  enum : int32_t { S_play, S_group };
+  switch (mode) {
+    case 0: {
+      int32_t played = 0;
+      RT_ASSIGN(played, S_play, cGame::playCinematic(id), kThrown);
+      (void)played;
+      return {};
+    }
+    case 1: RT_CALL(S_group, cGame::startCinematicGroupById(id, false), kThrown); return {};
+    case 2: RT_CALL(S_group, cGame::startCinematicGroupById(id, true), kThrown); return {};
+    default: return {};
+  }
+}
+
 bool IsEntityCommand(int32_t opcode) { return (opcode >= 10 && opcode <= 12) || (opcode >= 20 && opcode <= 26); }
 
 }  // namespace
 
 MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
   RT_ENTRY();
-  enum : int32_t { S_send, S_nested, S_end, S_save, S_sound, S_item, S_reward, S_effect, S_keyEvent };
+  enum : int32_t { S_send, S_cinematic, S_nested, S_end, S_save, S_sound, S_item, S_reward, S_effect, S_keyEvent };
   cGame_Statics* g = GameStatics("cGame::executeScriptCommand");
   if (!g) return {};
   if (IsEntityCommand(opcode)) {
@@ -423,6 +440,18 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
     return {};
   }
   switch (opcode) {
+    case 100: RT_CALL(S_cinematic, CinematicAction(p1, p2), kThrown); return {};
+    case 101: {
+      int32_t known = 0;
+      RT_ASSIGN(known, S_cinematic, startCinematicById(p1, p2), kThrown);
+      (void)known;
+      return {};
+    }
+    case 102: clearCinematicLoop(p1); return {};
+    case 107:
+    case 109:
+      if ((opcode == 107) == (g->conditionFlag != 0)) RT_CALL(S_cinematic, CinematicAction(p1, p2), kThrown);
+      return {};
     case 103: OpenChain(g, p1); return {};
     case 104: Source(g, opcode, p1, p2, &g->registerA); return {};
     case 105: Source(g, opcode, p1, p2, &g->registerB); return {};
@@ -463,7 +492,10 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
       }
       return {};
     case 132: SetScreenEffect(g, p1, p2, p3); return {};
-    case 133: RT_CALL(S_item, GiveItem(g, p1, p2), kThrown); return {};
+    case 133:
+      RT_CALL(S_item, GiveItem(g, p1, p2), kThrown);
+      if (g->player && p3 != 0) RT_CALL(S_cinematic, CinematicAction(1, p3), kThrown);
+      return {};
     case 134:
       if (ScriptedWalk(g, p1, p2)) g->cinematicGroupRunning = 1;
       return {};

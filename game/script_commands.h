@@ -4,5 +4,6 @@
 
 #include <cstdint>
 
+inline constexpr int32_t kOpCinematic = 100;
 inline constexpr int32_t kOpShowDialogue = 111;
 inline constexpr int32_t kOpAddCurrency = 152;

@@ -264,11 +264,11 @@ MayThrow<void> UnloadStep(cGame_Statics* g, int32_t step) {
 // restart, the replayed mission's fixed ammunition, or the saved game's.
 MayThrow<void> FinishLevel(cGame_Statics* g) {
   RT_ENTRY();
-  enum : int32_t { S_load };
+  enum : int32_t { S_load, S_checkpoint };
   static constexpr CatchTableEntry kCatchLoad[] = {{k_java_lang_Exception, 0, 1}, kCatchTableEnd};
   const WorldLink* world = GetWorldLink();
   if (g->checkpointPending && !g->replayMode) {
-    cGame::restoreCheckpoint();
+    RT_CALL(S_checkpoint, cGame::restoreCheckpoint(), kThrown);
     return {};
   }
   if (g->replayMode) {

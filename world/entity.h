@@ -373,6 +373,8 @@ class Entity : public Object {
   // Carries out the pending action request (params[5]) and clears it.
   void startAction();
   void setPlayerIdle();
+  // Built by another part of the world; stubbed in world/stubs_cine.cpp until it lands.
+  void leaveScope();
   // Ends an action: the walk counter and speed cleared, at rest.
   void returnToRest();
   // A reload after 18 idle frames when the clip is not full.

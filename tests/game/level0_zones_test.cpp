@@ -61,6 +61,39 @@ TEST_F(Level0ZonesTest, TheDoorwayEndsTheMissionTowardTheCamp) {
   EXPECT_EQ(G().gameState, cGame::kStateBriefing);
 }
 
+TEST_F(Level0ZonesTest, ThePathToTheDoorPlaysTheCutsceneOfTheBuilding) {
+  Entity* guard = Entity::findById(94);
+  ASSERT_NE(guard, nullptr);
+  const int32_t postX = guard->x, postY = guard->y;
+  Entity* player = PlayerAt(440, 250);
+  Frame(canvas);
+  EXPECT_EQ(G().inGameMode, 2) << "the cutscene holds the play";
+  EXPECT_EQ(G().cinematicGroupRunning, 1);
+  EXPECT_NE(player->statusFlags & Entity::kStatusFrozen, 0) << "the player is held";
+  // The view's rests: centred on the patrol's grass, then on the door.
+  const int32_t above = (G().viewHeight - 33) / 2;
+  bool onGrass = false, onDoor = false;
+  int32_t lowest = postY, frames = 1;
+  for (; frames < 400 && G().inGameMode != 0; ++frames) {
+    Frame(canvas);
+    lowest = std::max(lowest, guard->y);
+    onGrass = onGrass || (G().viewX == 240 - G().viewWidth / 2 && G().viewY == 210 - above);
+    onDoor = onDoor || (G().viewX == 416 - G().viewWidth / 2 && G().viewY == 190 - above);
+  }
+  EXPECT_LT(frames, 400) << "the cutscene ends";
+  EXPECT_TRUE(onGrass) << "the view rested on the patrol's grass";
+  EXPECT_TRUE(onDoor) << "and on the door";
+  EXPECT_EQ(lowest, postY + 32 * 256) << "the guard walked two tiles toward the road";
+  EXPECT_EQ(guard->x, postX);
+  EXPECT_EQ(guard->y, postY) << "and back to his post";
+  EXPECT_EQ(guard->statusFlags & Entity::kStatusFrozen, 0);
+  EXPECT_EQ(player->statusFlags & Entity::kStatusFrozen, 0) << "the player is free again";
+  EXPECT_EQ(G().cinematicGroupRunning, 0);
+  Frames(kSettleFrames);
+  EXPECT_EQ(G().inGameMode, 0) << "the zone fires once";
+  EXPECT_EQ(log.Take(), Lines{});
+}
+
 TEST_F(Level0ZonesTest, TheScriptPutsTheCameraOnAnEntity) {
   // The checkpoint's place at (360, 288): the view's middle above the HUD bar.
   Done(cGame::executeScriptCommand(113, 1000, -1, -1, -1));

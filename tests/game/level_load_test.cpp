@@ -49,7 +49,11 @@ TEST_F(LevelLoadTest, LevelZeroLoadsItsMapAndItsEntities) {
   EXPECT_EQ(counts[Entity::kTypeMine], 1);
   EXPECT_EQ(counts[Entity::kTypeScenery], 2);
   EXPECT_EQ(counts[Entity::kTypeWaypoint], 3);
-  EXPECT_EQ(counts[Entity::kTypeTriggerZone], 5);
+  EXPECT_EQ(counts[Entity::kTypeTriggerZone], 6);
+  // Entry 5: the cutscene of the building, three tracks.
+  ASSERT_EQ(G().cinematicCount, 1);
+  EXPECT_EQ(G().cinematicIds->Get(0), 1);
+  EXPECT_EQ(G().cinematicTrackTotal, 3);
   for (int32_t id : {18, 94, 96}) {
     const Entity* soldier = Entity::findById(id);
     ASSERT_NE(soldier, nullptr) << "level 0 names soldier " << id;

@@ -67,6 +67,20 @@ TEST_F(LevelRestartTest, TheSequenceBuildsTheLevelAgainAtTheCheckpoint) {
   for (const std::string& line : log.Take()) ADD_FAILURE() << line;
 }
 
+TEST_F(LevelRestartTest, ACheckpointsCinematicPlaysOnceThePlayerIsBack) {
+  // Level 0's cinematic 1, the cutscene of the building, kept with the checkpoint.
+  G().checkpointPending = 1;
+  G().checkpointCinematic = 1;
+  G().transitionStep = 1;
+  RunRestart();
+  ASSERT_NE(G().player, nullptr);
+  EXPECT_EQ(G().player->x, G().checkpointPosition->Get(0));
+  EXPECT_EQ(G().inGameMode, 2) << "the cutscene plays";
+  EXPECT_EQ(G().groupCinematic, 0);
+  EXPECT_NE(G().player->statusFlags & Entity::kStatusFrozen, 0) << "its track holds the new player";
+  for (const std::string& line : log.Take()) ADD_FAILURE() << line;
+}
+
 TEST_F(LevelRestartTest, WithoutACheckpointThePlayerStartsWhereTheLevelStartsIt) {
   Entity* before = G().player;
   ASSERT_NE(before, nullptr);

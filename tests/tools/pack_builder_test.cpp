@@ -368,6 +368,18 @@ TEST_F(PackContent, ValidatorRefusesDamagedPacks) {
   EXPECT_NE(ValidateChanged(u"level8", records + 9, 0x7F).find(
                 "pack \"level8\" entry 4: the spawn record at byte 0 runs past the entry's end"),
             std::string::npos);
+  // Entry 5, the cinematics, ends each level pack: a shell's is the count 0
+  // alone. Level 0's names cinematic 1, which its zone 75 plays.
+  const Bytes level1 = Entry(u"level1");
+  EXPECT_NE(ValidateChanged(u"level1", level1.size() - 1, 1).find(
+                "pack \"level1\" entry 5: the cinematic records run past the end at byte 1"),
+            std::string::npos);
+  const Bytes level0 = Entry(u"level0");
+  const size_t firstId = static_cast<size_t>(Entries(level0).at(5).data - level0.data()) + 2;
+  EXPECT_EQ(level0.at(firstId), 1);
+  EXPECT_NE(ValidateChanged(u"level0", firstId, 2).find(
+                "pack \"level0\" entry 4: record 75 names cinematic 1, which entry 5 lacks"),
+            std::string::npos);
   EXPECT_NE(ValidateChanged(u"level8", records + 10, 1).find(
                 "pack \"level8\" entry 4: 0 controlled players (type 5 with e0 ending in 0); a level holds one"),
             std::string::npos);

@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "framework/cvlib.h"
 #include "framework/sprite_data_reader.h"
 #include "string_constant_names.h"
 #include "tools/archive_builder/content_text.h"
+#include "tools/archive_builder/formats/cinematic_tracks.h"
 #include "tools/archive_builder/formats/tile_map_check.h"
 #include "tools/archive_builder/formats/sound_pack_format.h"
 #include "tools/archive_builder/pack_layout.h"
@@ -302,6 +305,31 @@ void CheckImagePack(const std::vector<PackEntryView>& entries, const std::string
   }
 }
 
+// The cinematic ids a level's spawn records name: a zone's script command
+// that plays or starts one (opcodes 100, 107 and 109), keeps one with its
+// checkpoint (136) or gives an item with one (133), and a pickup's. Each
+// (record id, cinematic) pair.
+std::vector<std::pair<int32_t, int32_t>> NamedCinematics(const std::vector<uint8_t>& spawns) {
+  constexpr int32_t kZone = 4, kPickup = 12;
+  auto u16 = [&](size_t at) { return static_cast<int32_t>(spawns[at] | spawns[at + 1] << 8); };
+  std::vector<std::pair<int32_t, int32_t>> named;
+  for (size_t at = 0; at + 10 <= spawns.size();) {
+    const int32_t type = u16(at), id = u16(at + 2), count = u16(at + 8);
+    const size_t end = at + 2 * (5 + static_cast<size_t>(count));
+    if (end > spawns.size()) break;
+    auto value = [&](int32_t i) { return u16(at + 10 + 2 * static_cast<size_t>(i)); };
+    if (type == kZone && count >= 10 && value(5) == 0) {
+      const int32_t opcode = value(6), p1 = value(7), p2 = value(8), p3 = value(9);
+      if ((opcode == 100 || opcode == 107 || opcode == 109) && p1 <= 2) named.emplace_back(id, p2);
+      if (opcode == 136 && p2 > 0) named.emplace_back(id, p2);
+      if (opcode == 133 && p3 != 0) named.emplace_back(id, p3);
+    }
+    if (type == kPickup && count >= 6 && value(5) != 0) named.emplace_back(id, value(5));
+    at = end;
+  }
+  return named;
+}
+
 // A level pack as the staged level load reads it: the layer size (width and
 // height in tiles, 16-bit little-endian) and a map of exactly that many tile
 // bytes, the tile attributes, spawn records that run to the end of their
@@ -337,7 +365,25 @@ void CheckLevelPack(const std::vector<PackEntryView>& entries, const std::string
   } else if (!size.empty()) {
     diagnostics->Error(where, "pack \"%s\" entry 0: the layer size needs 4 bytes, not %zu", label.c_str(), size.size());
   }
+  const std::vector<uint8_t> cinematics = bytes(kCinematics);
+  std::string why;
+  size_t where5 = 0;
+  const bool cinematicsRead =
+      !cinematics.empty() && CheckCinematicPack(cinematics.data(), cinematics.size(), &why, &where5);
+  if (!cinematics.empty() && !cinematicsRead) {
+    diagnostics->Error(where, "pack \"%s\" entry 5: %s at byte %zu", label.c_str(), why.c_str(), where5);
+  }
   const std::vector<uint8_t> spawns = bytes(kSpawns);
+  if (cinematicsRead) {
+    std::set<int32_t> ids;
+    for (size_t i = 0; i < cinematics[0]; ++i) ids.insert(u16(cinematics, 1 + 3 * i));
+    for (const auto& [record, cinematic] : NamedCinematics(spawns)) {
+      if (!ids.count(cinematic)) {
+        diagnostics->Error(where, "pack \"%s\" entry 4: record %d names cinematic %d, which entry 5 lacks",
+                           label.c_str(), record, cinematic);
+      }
+    }
+  }
   int32_t players = 0;
   size_t at = 0;
   while (at + 10 <= spawns.size()) {

@@ -2,6 +2,7 @@
 
 #include "tools/archive_builder/content_text.h"
 #include "tools/archive_builder/formats/byte_list_entries.h"
+#include "tools/archive_builder/formats/cinematic_tracks.h"
 #include "tools/archive_builder/formats/spawn_records.h"
 #include "tools/archive_builder/formats/sprite_entries.h"
 #include "tools/archive_builder/formats/tile_map_entries.h"
@@ -55,6 +56,7 @@ constexpr PackEntryKind kKinds[] = {
     {"tilemap", WriteTileMapPackEntry},
     {"bytes", WriteByteListPackEntry},
     {"spawns", WriteSpawnsPackEntry},
+    {"cinematics", WriteCinematicsPackEntry},
 };
 
 }  // namespace
