@@ -17,6 +17,7 @@
 #include "game/interface_numbers.h"
 #include "game/mission_tables.h"
 #include "game/promotion.h"
+#include "game/weapon_script_commands.h"
 #include "game/widgets.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
@@ -388,22 +389,24 @@ bool ScriptedWalk(cGame_Statics* g, int32_t walkerId, int32_t targetId) {
   return true;
 }
 
-// Money and the health upgrade; weapon items wait for the player's weapons.
-// Its cinematic (p3) waits for the cinematic player.
-MayThrow<void> GiveItem(cGame_Statics* g, int32_t amount, int32_t item) {
+// Money, the health upgrade, or rounds of a weapon; then its cinematic.
+MayThrow<void> GiveItem(cGame_Statics* g, int32_t amount, int32_t item, int32_t cinematic) {
   RT_ENTRY();
-  enum : int32_t { S_sound, S_save };
-  if (!g->player || (item != kItemMoney && item != kItemHealthUpgrade)) return {};
+  enum : int32_t { S_sound, S_ammo, S_save, S_cinematic };
+  if (!g->player) return {};
   RT_CALL(S_sound, cGame::playSound(0, kItemSound, false), kThrown);
   g->noticeTimer = kNoticeMs;
   if (item == kItemMoney) {
     g->noticeText = nullptr;
     AddCurrency(g, amount);
-  } else {
+  } else if (item == kItemHealthUpgrade) {
     g->noticeText = TextOrFallback(kHealthUpgradeText);
     Entity::raiseMaxHealth(g->player);
+  } else {
+    RT_CALL(S_ammo, weapon_commands::GiveAmmunition(g, amount, item), kThrown);
   }
   if (g->levelIndex > kSavingLevels) RT_CALL(S_save, cGame::saveGame(), kThrown);
+  if (cinematic != 0) RT_CALL(S_cinematic, cGame::executeScriptCommand(100, 1, cinematic, -1, -1), kThrown);
   return {};
 }
 
@@ -413,7 +416,7 @@ bool IsEntityCommand(int32_t opcode) { return (opcode >= 10 && opcode <= 12) || 
 
 MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
   RT_ENTRY();
-  enum : int32_t { S_send, S_nested, S_end, S_save, S_sound, S_item, S_reward };
+  enum : int32_t { S_send, S_nested, S_end, S_save, S_sound, S_item, S_reward, S_scope, S_buy };
   cGame_Statics* g = GameStatics("cGame::executeScriptCommand");
   if (!g) return {};
   if (IsEntityCommand(opcode)) {
@@ -461,7 +464,7 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
       }
       return {};
     case 132: SetScreenEffect(g, p1, p2, p3); return {};
-    case 133: RT_CALL(S_item, GiveItem(g, p1, p2), kThrown); return {};
+    case 133: RT_CALL(S_item, GiveItem(g, p1, p2, p3), kThrown); return {};
     case 134:
       if (ScriptedWalk(g, p1, p2)) g->cinematicGroupRunning = 1;
       return {};
@@ -470,6 +473,9 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
     case 142: g->playerIconMode = p1; return {};
     case 143: g->playerOverlayOn = !g->playerOverlayOn; return {};
     case 144: KillPlayer(g); return {};
+    case 148: weapon_commands::ArmScopeShot(g, p1, p2, p3); return {};
+    case 150: RT_CALL(S_scope, weapon_commands::LeaveScopeKeepingCamera(g), kThrown); return {};
+    case 151: RT_CALL(S_buy, weapon_commands::Buy(g, p1), kThrown); return {};
     case kOpAddCurrency: AddCurrency(g, p1); return {};
     case 155: g->hudHidden = p1 == 0; return {};
     case 156: ScriptedDeath(g); return {};
