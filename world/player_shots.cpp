@@ -33,7 +33,7 @@ constexpr int32_t kFiredNow = 16;
 
 constexpr int32_t kHandGun = 9;
 constexpr int32_t kScopeGun = 8;
-constexpr int32_t kHudWeaponBit = 4;
+constexpr int32_t kHudWeaponBit = 2;  // the HUD's weapon part
 constexpr int32_t kMountedAboveSlack = 25;
 constexpr int32_t kTakedownDamage = 90001;
 constexpr int32_t kUnawareDamage = 99999;

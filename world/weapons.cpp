@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kGrenadeWeapon = 2;
 constexpr int32_t kScopeGun = 8;
 constexpr int32_t kStockLength = 12;
-constexpr int32_t kHudWeaponBit = 4;
+constexpr int32_t kHudWeaponBit = 2;  // the HUD's weapon part
 constexpr int32_t kIdleFrames = 10;  // the player's params entry
 constexpr int32_t kReloadChannel = 1;
 constexpr int32_t kReloadSound = 12;

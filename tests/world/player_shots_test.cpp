@@ -152,7 +152,7 @@ TEST_F(PlayerFireTest, HeldFireShootsTheSoldierDead) {
   EXPECT_EQ(soldier->health, 0) << "dead within " << frames << " frames";
   EXPECT_LT(frames, 10);
   EXPECT_LT(player->weapon->Get(Entity::kWeaponClip), 30);
-  EXPECT_EQ(G().hudDirty & 4, 4);
+  EXPECT_EQ(G().hudDirty & 2, 2);
   EXPECT_EQ(S().noiseSource, player) << "the shots are heard";
   Hold({});
   Frames(2);
@@ -177,7 +177,7 @@ TEST_F(PlayerFireTest, AClipRunDryReloadsAndTheHudIsTold) {
   }
   EXPECT_EQ(player->weapon->Get(Entity::kWeaponClip), 30);
   EXPECT_EQ(player->weapon->Get(Entity::kWeaponTotal), 298);
-  EXPECT_EQ(G().hudDirty & 4, 4) << "the completing frame redraws the rounds";
+  EXPECT_EQ(G().hudDirty & 2, 2) << "the completing frame redraws the rounds";
   EXPECT_LE(frames, 10);
 }
 

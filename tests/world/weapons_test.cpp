@@ -108,7 +108,7 @@ TEST_F(WeaponsTest, AmmunitionGoesToTheGrenadesTheGunInHandOrTheStock) {
     EXPECT_EQ(w->Get(Entity::kWeaponClip), c.clipAfter) << c.what;
     EXPECT_EQ(w->Get(Entity::kWeaponTotal), c.totalAfter) << c.what;
     EXPECT_EQ(S().ammoStock->Get(c.weapon), c.stockAfter) << c.what;
-    EXPECT_EQ(G().hudDirty & 4, 4) << c.what;
+    EXPECT_EQ(G().hudDirty & 2, 2) << c.what;
     EXPECT_EQ(G().pickupAccepted, c.added == 0 ? 0 : 1) << c.what << ": a full stock leaves the pickup";
     const bool reloaded = c.weapon == 2 || c.weapon == c.stateWeapon;
     EXPECT_EQ(w->Get(Entity::kWeaponClipEmpty), reloaded ? 0 : 1) << c.what;
@@ -134,7 +134,7 @@ TEST_F(WeaponsTest, SwitchingStoresTheGunInHandAndGivesAFullFreshOne) {
   EXPECT_EQ(player->weapon->Get(Entity::kWeaponId), 9);
   EXPECT_EQ(player->weapon->Get(Entity::kWeaponClip), 8) << "not loaded from the stock";
   EXPECT_EQ(player->weapon->Get(Entity::kWeaponTotal), 10000);
-  EXPECT_EQ(G().hudDirty & 4, 4);
+  EXPECT_EQ(G().hudDirty & 2, 2);
 }
 
 }  // namespace
