@@ -369,6 +369,11 @@ void cGame::paintInGame(cGame*) {
     }
   }
   paintNotification();
+  if (Param(g->player, kMountedAim) == 1) {
+    // The scope's sight where the crosshair stands on the screen.
+    paintBlinkingPrompt(f.s->aimViewX + f.c->screenWidth / 2, f.s->aimViewY + f.c->screenHeight / 2);
+    if (g->hudDirty & kHudWeapon) paintHud();
+  }
   if (g->inGameMode == kModeDialogue) paintDialogueBox();
   if (g->inGameMode == kModeChoice) paintChoiceMenu();
 }

@@ -1,7 +1,8 @@
 // The player's gun on level 0 as a player meets it: fire held at the patrol
 // (soldier 18) shoots it dead and the HUD counts the rounds down; a clip
 // run dry is reloaded and shown full again; and the scope's one shot at the
-// patrol kills it. Goldens of the HUD after the shots and the reload.
+// patrol kills it. Goldens of the HUD after the shots and the reload, and
+// of the scope's sight on the patrol.
 //
 // The soldiers' own set-up, which marks them as targets of the automatic
 // aim, is built with their minds; until then the tests mark the patrol.
@@ -90,8 +91,10 @@ TEST_F(Level0ShotsTest, TheScopesShotAtThePatrolKillsIt) {
   player->params->Set(21, 1);
   s->crosshair->Set(0, soldier->x);
   s->crosshair->Set(1, soldier->y - 20 * kPx);
-  Frame(canvas);
+  // The view follows the crosshair; the sight stands on the patrol.
+  Frames(30);
   EXPECT_EQ(G().scopeLineClear, 1) << "a clear line to the crosshair";
+  ExpectGolden("scope_on_patrol");
   canvas->keyPressed(kFireKeyCode);
   Frame(canvas);
   canvas->keyReleased(kFireKeyCode);
@@ -102,6 +105,26 @@ TEST_F(Level0ShotsTest, TheScopesShotAtThePatrolKillsIt) {
   Frames(26);
   EXPECT_EQ(player->params->Get(21), 0);
   EXPECT_EQ(s->scopeShotTaken, 0);
+}
+
+TEST_F(Level0ShotsTest, TheAmmunitionPickupFillsTheRifleAndStaysWhenItIsFull) {
+  // Pickup 40: 30 rounds of weapon 5 at (600, 468).
+  Entity* pickup = Entity::findById(40);
+  ASSERT_NE(pickup, nullptr);
+  Entity* player = PlayerAt(580, 468);
+  Frames(kSettleFrames);
+  ASSERT_EQ(player->weapon->Get(Entity::kWeaponTotal), 300) << "the rifle starts full";
+  Walk(2, 6);
+  EXPECT_EQ(pickup->params->Get(2), 0) << "a full stock leaves it lying";
+  EXPECT_EQ(managed_test::Narrow(managed_test::Text(G().noticeText)), "You can't carry more.");
+  EXPECT_EQ(player->weapon->Get(Entity::kWeaponTotal), 300);
+  PlayerAt(580, 468);
+  player->weapon->Set(Entity::kWeaponTotal, 260);
+  Walk(2, 6);
+  EXPECT_EQ(pickup->params->Get(2), 1) << "taken";
+  EXPECT_EQ(player->weapon->Get(Entity::kWeaponTotal), 290);
+  EXPECT_EQ(player->weapon->Get(Entity::kWeaponClip), 30);
+  log.Take();  // the fixture's string constants lack the notice's separator
 }
 
 }  // namespace
