@@ -1,6 +1,6 @@
 // Aiming: the automatic target search with the chance to hit, the target
-// indicator on the target or ahead of the player, and the grenade reticle
-// that the direction keys move with acceleration.
+// indicator on the target or ahead of the player, and grenade mode, whose
+// reticle the direction keys move with acceleration.
 #include "framework/cvlib.h"
 #include "framework/tile_queries.h"
 #include "game/cgame.h"
@@ -272,7 +272,7 @@ bool Entity::placeIndicatorAhead(Entity* player, int32_t p) {
   y += step(kAlongY[d]);
   ind->x = x;
   ind->y = y;
-  if (RayClear(player->x, player->y, x, y, kSightMask)) return false;
+  if (RayClear(player->x, player->y, x, y, kSightMask) || !s->rayHit) return false;
   ind->x = MulInt32(s->rayHit->Get(0), 256);
   ind->y = MulInt32(s->rayHit->Get(1), 256);
   return true;

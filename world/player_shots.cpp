@@ -13,7 +13,6 @@ namespace {
 
 // PlayerState values used here.
 constexpr int32_t kFireState = 130;
-constexpr int32_t kHurtState = 131;
 constexpr int32_t kReloadState = 132;
 constexpr int32_t kVaultState = 138;
 constexpr int32_t kTakedownState = 139;
