@@ -127,5 +127,24 @@ TEST_F(Level0ShotsTest, TheAmmunitionPickupFillsTheRifleAndStaysWhenItIsFull) {
   log.Take();  // the fixture's string constants lack the notice's separator
 }
 
+TEST_F(Level0ShotsTest, AScenesScopeShotHasOneRoundAndEndsWithTheHit) {
+  Entity* soldier = FacingThePatrol();
+  ASSERT_NE(soldier, nullptr);
+  Entity* player = G().player;
+  Done(cGame::executeScriptCommand(148, kPatrol, 0, 0, -1));
+  Entity_Statics* s = EntityStatics("test");
+  EXPECT_EQ(player->params->Get(21), 1) << "the scope is up at once";
+  s->crosshair->Set(0, soldier->x);
+  s->crosshair->Set(1, soldier->y - 20 * kPx);
+  Frames(30);
+  ExpectGolden("scope_scripted_shot");
+  canvas->keyPressed(kFireKeyCode);
+  Frame(canvas);
+  canvas->keyReleased(kFireKeyCode);
+  EXPECT_EQ(soldier->health, 0);
+  EXPECT_EQ(s->scopeShotPending, 0) << "the scene's shot is over";
+  EXPECT_EQ(player->params->Get(21), 0) << "and the scope down";
+}
+
 }  // namespace
 }  // namespace game_test
