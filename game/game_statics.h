@@ -202,6 +202,10 @@
   VALUE(int32_t, speechTotalLines, 0)                                        \
   VALUE(int32_t, walkFrames, 0)          /* frames of the scripted walk */   \
   VALUE(int32_t, scopeRequestTime, 0)                                        \
+  VALUE(int32_t, scopeShotTarget, 0)     /* the scripted scope shot's target id */\
+  VALUE(int32_t, scopeShotHitCinematic, 0)                                   \
+  VALUE(int32_t, scopeShotMissCinematic, 0)                                  \
+  VALUE(uint8_t, cameraLocked, 0)        /* leaving the scope keeps the camera */\
   REF(String, noticeText)
 
 // ---------------------------------------------------- the mission script

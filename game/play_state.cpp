@@ -27,6 +27,7 @@ constexpr int32_t kFrameHudClip = 22;   // minus the rounds shown
 constexpr int32_t kFrameHudBarA = 23;
 constexpr int32_t kFrameHudBarB = 24;
 constexpr int32_t kFrameHudScope = 38;  // minus the rounds loaded
+constexpr int32_t kFrameHudScriptedScope = 37;  // the one round of a scene's scope shot
 constexpr int32_t kFrameThrowDot = 55;
 constexpr int32_t kFrameHudCurrency = 106;
 constexpr int32_t kAnchorTopCentre = 16 | 1;
@@ -394,6 +395,11 @@ void cGame::paintInGame(cGame*) {
   }
   paintNotification();
   paintKeyEvent();
+  if (Param(g->player, kMountedAim) == 1) {
+    // The scope's sight where the crosshair stands on the screen.
+    paintBlinkingPrompt(f.s->aimViewX + f.c->screenWidth / 2, f.s->aimViewY + f.c->screenHeight / 2);
+    if (g->hudDirty & kHudWeapon) paintHud();
+  }
   if (g->inGameMode == kModeDialogue) paintDialogueBox();
   if (g->inGameMode == kModeChoice) paintChoiceMenu();
 }
@@ -437,7 +443,11 @@ void cGame::paintHud() {
     const int32_t grenades = p->grenades ? p->grenades->Get(Entity::kWeaponClip) : 0;
     const int32_t h = f.c->screenHeight;
     int32_t grenadeX = 79;
-    if (kind == 1 || kind == 6) {
+    // A scene's scope shot has its one round: 0, 0, 1.
+    const bool scripted = f.s->scopeShotPending != 0;
+    if (scripted) {
+      ui->paintFrame(gr, kFrameHudScriptedScope, 0, h, 0);
+    } else if (kind == 1 || kind == 6) {
       ui->paintFrame(gr, kFrameHudBarA, 0, h, 0);
       ui->paintFrame(gr, kFrameHudBarB, 0, h, 0);
     } else if (kind == 5) {
@@ -452,8 +462,8 @@ void cGame::paintHud() {
       grenadeX = 58;
     }
     ui->paintFrame(gr, kFrameDigit0 + std::clamp(grenades, 0, 9), grenadeX, 308, 0);
-    if (!f.s->mounted && kind != 1 && kind != 9) {
-      const int32_t total = w->Get(Entity::kWeaponTotal);
+    if (scripted || (!f.s->mounted && kind != 1 && kind != 9)) {
+      const int32_t total = scripted ? 1 : w->Get(Entity::kWeaponTotal);
       const int32_t digits[] = {total / 100 % 10, total / 10 % 10, total % 10};
       for (int32_t i = 0; i < 3; ++i) ui->paintFrame(gr, kFrameDigit0 + digits[i], 46 + 6 * i, 308, 0);
     }

@@ -18,6 +18,7 @@
 #include "game/mission_tables.h"
 #include "game/promotion.h"
 #include "game/script_effects.h"
+#include "game/weapon_script_commands.h"
 #include "game/widgets.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
@@ -390,21 +391,24 @@ bool ScriptedWalk(cGame_Statics* g, int32_t walkerId, int32_t targetId) {
   return true;
 }
 
-// Money and the health upgrade; weapon items wait for the player's weapons.
-MayThrow<void> GiveItem(cGame_Statics* g, int32_t amount, int32_t item) {
+// Money, the health upgrade, or rounds of a weapon; then its cinematic.
+MayThrow<void> GiveItem(cGame_Statics* g, int32_t amount, int32_t item, int32_t cinematic) {
   RT_ENTRY();
-  enum : int32_t { S_sound, S_save };
-  if (!g->player || (item != kItemMoney && item != kItemHealthUpgrade)) return {};
+  enum : int32_t { S_sound, S_ammo, S_save, S_cinematic };
+  if (!g->player) return {};
   RT_CALL(S_sound, cGame::playSound(0, kItemSound, false), kThrown);
   g->noticeTimer = kNoticeMs;
   if (item == kItemMoney) {
     g->noticeText = nullptr;
     AddCurrency(g, amount);
-  } else {
+  } else if (item == kItemHealthUpgrade) {
     g->noticeText = TextOrFallback(kHealthUpgradeText);
     Entity::raiseMaxHealth(g->player);
+  } else {
+    RT_CALL(S_ammo, weapon_commands::GiveAmmunition(g, amount, item), kThrown);
   }
   if (g->levelIndex > kSavingLevels) RT_CALL(S_save, cGame::saveGame(), kThrown);
+  if (cinematic != 0) RT_CALL(S_cinematic, cGame::executeScriptCommand(100, 1, cinematic, -1, -1), kThrown);
   return {};
 }
 
@@ -432,7 +436,9 @@ bool IsEntityCommand(int32_t opcode) { return (opcode >= 10 && opcode <= 12) || 
 
 MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
   RT_ENTRY();
-  enum : int32_t { S_send, S_cinematic, S_nested, S_end, S_save, S_sound, S_item, S_reward, S_effect, S_keyEvent };
+  enum : int32_t {
+    S_send, S_cinematic, S_nested, S_end, S_save, S_sound, S_item, S_reward, S_effect, S_keyEvent, S_scope, S_buy
+  };
   cGame_Statics* g = GameStatics("cGame::executeScriptCommand");
   if (!g) return {};
   if (IsEntityCommand(opcode)) {
@@ -492,10 +498,7 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
       }
       return {};
     case 132: SetScreenEffect(g, p1, p2, p3); return {};
-    case 133:
-      RT_CALL(S_item, GiveItem(g, p1, p2), kThrown);
-      if (g->player && p3 != 0) RT_CALL(S_cinematic, CinematicAction(1, p3), kThrown);
-      return {};
+    case 133: RT_CALL(S_item, GiveItem(g, p1, p2, p3), kThrown); return {};
     case 134:
       if (ScriptedWalk(g, p1, p2)) g->cinematicGroupRunning = 1;
       return {};
@@ -508,6 +511,9 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
     case 144: KillPlayer(g); return {};
     case 145: startKeyEvent(p1); return {};
     case 146: RT_CALL(S_keyEvent, endKeyEvent(p1, p2), kThrown); return {};
+    case 148: weapon_commands::ArmScopeShot(g, p1, p2, p3); return {};
+    case 150: RT_CALL(S_scope, weapon_commands::LeaveScopeKeepingCamera(g), kThrown); return {};
+    case 151: RT_CALL(S_buy, weapon_commands::Buy(g, p1), kThrown); return {};
     case kOpAddCurrency: AddCurrency(g, p1); return {};
     case 155: g->hudHidden = p1 == 0; return {};
     case 156: ScriptedDeath(g); return {};

@@ -472,6 +472,61 @@ class Entity : public Object {
   MayThrow<void> leaveScope();
   static void attachOverheadAnim(Entity* soldier, int32_t anim);
 
+  // ------------------------------------------- weapons and the player's shots
+  // One frame of reloading; true when the reload completed this frame.
+  static bool reloadStep(WeaponState* state);
+  // The bookkeeping of one shot; true when the shot may go off.
+  static bool tickWeapon(WeaponState* state);
+  // Adds rounds to the state (grenades, the gun in hand) and the stock; the
+  // rounds actually added (0 when full).
+  static int32_t addAmmo(WeaponState* state, int32_t amount, int32_t weaponId);
+  // The gun in hand put into the stock and a fresh full state of weaponId.
+  static void switchWeapon(Entity* player, int32_t weaponId);
+  // The player's fire action: a throw in grenade mode, else a shot.
+  static MayThrow<void> fireWeapon(Entity* player);
+  static MayThrow<bool> throwGrenade(Entity* player);
+  // mode 0 an ordinary shot, 3 a takedown request; false when no shot went
+  // off or a takedown happened.
+  static MayThrow<bool> resolveShot(Entity* shooter, Entity* target, int32_t mode);
+  // The one entry for damage dealt by shots, strikes and takedowns.
+  static void takeDamage(Entity* victim, Entity* attacker, int32_t amount);
+
+  // ------------------------------------------------- aiming and cover
+  static Entity* findAutoTarget(Entity* player);
+  static bool canKeepTarget(const Entity* player, const Entity* target);
+  // The shooter's hitChance (percent) against target at distance d.
+  // (The field of that name keeps the result: C++ cannot share the name.)
+  static void computeHitChance(Entity* shooter, const Entity* target, int32_t d);
+  static void onNewTarget(Entity* player, Entity* target);
+  // The target indicator p pixels ahead; true when a wall stopped the line.
+  static bool placeIndicatorAhead(Entity* player, int32_t p);
+  static void aimGrenade(Entity* player, bool throwMode);
+  static void moveReticle(Entity* player, Entity* indicator, bool throwMode);
+  // The player's targeting step: the search, the indicator, takedowns.
+  static MayThrow<void> updateTargeting(Entity* player);
+  static MayThrow<void> updateScope(Entity* player);
+  static bool highlightScopeTarget(Entity* player);
+  static void faceCrosshair(Entity* player);
+  static int32_t updateCrosshairView(Entity* player, int32_t px, int32_t py);
+  static MayThrow<void> leaveScope(Entity* player);
+  // -1, or the cover wall's side (0, 2, 4, 6); coverRect written with it.
+  static int32_t getCoverSide(Entity* player, int32_t x, int32_t y);
+  static bool takeCover(Entity* player);
+  // The player's frame in the aiming modes: the scope request's second, the
+  // scope's own frame, grenade mode's reticle and its entry and exit. The
+  // mode functions answer whether the frame's input was theirs.
+  static void requestScope(Entity* player);
+  static bool updateScopeRequest(Entity* player);
+  static MayThrow<bool> updateScopeMode(Entity* player);
+  static bool updateGrenadeMode(Entity* player);
+  static void toggleGrenadeMode(Entity* player);
+  // One step of the reload state: the HUD and the sound when it completes.
+  static MayThrow<void> reloadPlayerWeapon(Entity* player);
+
+  // Built by another part of the world; stubbed in world/stubs_arms.cpp until it lands.
+  static void spawnGrenade(Entity* thrower, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t direction);
+  static void spawnHitEffect(Entity* source, Entity* target, int32_t x, int32_t y, int32_t kind, int32_t jitter);
+
   // ---------------------------------------- trigger zones, commands, noise
   // Zone kinds (params[0]).
   static constexpr int32_t kZoneBarrier = 0;
@@ -701,11 +756,23 @@ Entity* NewEntity();
   VALUE(int8_t, indicatorPass, 0)      /* paintAll walks the list */               \
   VALUE(int32_t, nearestMineDistance, 0) /* kept for the player; nothing reads it */
 
+// Aiming, the reticle and the scope.
+#define CVL_ENTITY_AIMING_STATICS(REF, VALUE)                                      \
+  VALUE(int32_t, reticleAccelX, 0)     /* 24.8 per frame */                        \
+  VALUE(int32_t, reticleAccelY, 0)                                                 \
+  REF(IntArray, rayHit)                /* int[2], pixels: the last ray's stop */   \
+  VALUE(int32_t, aimViewX, 0)          /* crosshair off the view centre, pixels */ \
+  VALUE(int32_t, aimViewY, 0)                                                      \
+  VALUE(int8_t, scopeShotTaken, 0)                                                 \
+  VALUE(int32_t, scopeShotTime, 0)     /* gameTimeMs of that shot */               \
+  VALUE(int32_t, hitChanceShown, 0)    /* given to the HUD on a target change */
+
 #define CVL_ENTITY_STATICS(REF, VALUE)   \
   CVL_ENTITY_LIST_STATICS(REF, VALUE)    \
   CVL_ENTITY_TABLE_STATICS(REF, VALUE)   \
   CVL_ENTITY_PLAYER_STATICS(REF, VALUE)  \
-  CVL_ENTITY_TICK_STATICS(REF, VALUE)
+  CVL_ENTITY_TICK_STATICS(REF, VALUE)    \
+  CVL_ENTITY_AIMING_STATICS(REF, VALUE)
 CVL_DEFINE_CLASS_STATICS(Entity_Statics, CVL_ENTITY_STATICS)
 
 // The bound statics; null (logged with `who`) before the program binds them.

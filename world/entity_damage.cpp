@@ -1,6 +1,10 @@
 // Damage, death and health: every hit ends in applyDamage, which lowers
 // health, flags the victim for its hurt reaction and lets it die at zero.
+#include "game/cgame.h"
 #include "game/game_statics.h"
+#include "game/widgets.h"
+#include "runtime/local_roots.h"
+#include "text_names.h"
 #include "world/entity.h"
 
 namespace {
@@ -21,6 +25,8 @@ constexpr int32_t kOnce = 1;
 constexpr int32_t kBlastKind = 1;
 // A type-1 prop bursts 8 px above its feet.
 constexpr int32_t kPropBlastRise = 2048;
+constexpr int32_t kGiveItemOpcode = 133;
+constexpr int32_t kPickupNoticeMs = 1500;
 
 bool Destructible(const Entity* e) {
   if (!e->params) return false;
@@ -184,6 +190,23 @@ int32_t Entity::scaleDamage(const Entity* victim, int32_t amount) {
 void Entity::collectPickup(Entity* pickup) {
   cGame_Statics* g = GameStatics("Entity::collectPickup");
   if (!g || !pickup || !pickup->params || pickup->params->Get(2) != 0) return;
+  LocalRoots<1> roots;
+  roots[0] = pickup;
   g->pickupAccepted = 1;
   pickup->params->Set(2, 1);
+  // The item is given as the script gives it; the notice's time is the
+  // pickup's to set.
+  const int32_t timer = g->noticeTimer;
+  MayThrowAccess::Drop(cGame::executeScriptCommand(kGiveItemOpcode, pickup->params->Get(0), pickup->params->Get(1),
+                                                   pickup->params->Get(3), -1));
+  g->noticeTimer = timer;
+  if (!g->pickupAccepted) {
+    // A full stock: the pickup stays where it lies.
+    pickup->params->Set(2, 0);
+    if (!g->noticeText) return;
+    g->noticeText = TextOrFallback(kText_PickupFull);
+    if (g->noticeTimer == 0) g->noticeTimer = kPickupNoticeMs;
+    return;
+  }
+  if (g->noticeText) g->noticeTimer = kPickupNoticeMs;
 }

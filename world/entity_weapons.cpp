@@ -8,7 +8,7 @@ namespace {
 // The guns the player cycles through, in order.
 constexpr int32_t kGunCycle[] = {5, 9, 8};
 constexpr int32_t kGunCycleLength = 3;
-constexpr int32_t kHudWeaponBit = 4;  // bit 2: the weapon part of the HUD
+constexpr int32_t kHudWeaponBit = 2;  // bit 2: the weapon part of the HUD, as the HUD reads it
 
 int32_t NextGun(int32_t id) {
   for (int32_t i = 0; i < kGunCycleLength; ++i) {

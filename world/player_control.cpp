@@ -54,6 +54,7 @@ constexpr int32_t kTransitionAsked = 25;
 constexpr int32_t kRequestNone = 0;
 constexpr int32_t kRequestWalk = 2;
 constexpr int32_t kRequestFire = 3;
+constexpr int32_t kRequestGrenadeMode = 4;
 
 // Animations of the player's character sprite.
 constexpr int32_t kRestAnim = 1;
@@ -144,21 +145,25 @@ bool ClipEmpty(const Entity* e) {
 // and the action zones. Each does nothing until its behaviour is built.
 
 // The automatic target search and the target indicator's placement.
-void UpdateTargeting(Entity*) {}
-// The grenade aiming mode's input; false while grenade mode is not built.
-bool GrenadeModeInput(Entity*) { return false; }
-// The scope's own frame; false while the scope is not built.
-bool ScopeInput(Entity*) { return false; }
+void UpdateTargeting(Entity* e) { MayThrowAccess::Drop(Entity::updateTargeting(e)); }
+// The grenade aiming mode's input; false outside grenade mode.
+bool GrenadeModeInput(Entity* e) { return Entity::updateGrenadeMode(e); }
+// The second between the scope's request and the scope; false without one.
+bool ScopeRequestInput(Entity* e) { return Entity::updateScopeRequest(e); }
+// The scope's own frame; false outside the scope.
+bool ScopeInput(Entity* e) { return MayThrowAccess::Take(Entity::updateScopeMode(e)); }
 // A request of the scope (the sniper rifle fired with no takedown near).
-void RequestScope(Entity*) {}
+void RequestScope(Entity* e) { Entity::requestScope(e); }
 // The gun in hand fires (or keeps firing).
-void FireWeapon(Entity*) {}
+void FireWeapon(Entity* e) { MayThrowAccess::Drop(Entity::fireWeapon(e)); }
+// Grenade mode entered or left.
+void ToggleGrenadeMode(Entity* e) { Entity::toggleGrenadeMode(e); }
 // The hand gun replaces a gun out of ammunition.
-void SwitchToHandGun(Entity*) {}
+void SwitchToHandGun(Entity* e) { Entity::switchWeapon(e, kHandGun); }
 // One step of a running reload.
-void ReloadStep(Entity*) {}
+void ReloadStep(Entity* e) { MayThrowAccess::Drop(Entity::reloadPlayerWeapon(e)); }
 // The player comes to rest in cover when a cover tile is at hand.
-bool TakeCover(Entity*) { return false; }
+bool TakeCover(Entity* e) { return Entity::takeCover(e); }
 // The armed trigger zones at the player's position and their fire action.
 void UpdateActionZones(Entity* e) { player_moves::UpdateActionZones(e); }
 
@@ -204,8 +209,9 @@ void FireKeys(Entity* e) {
   const bool busy = e->state == kSpecialMove || e->state == kVault;
   if (e->mount && !busy) return Mount(e);
   if (OutOfAmmunition(e)) return SwitchToHandGun(e);
-  if (WeaponField(e, Entity::kWeaponId) == kScopeGun && !s->fireLatch && !busy) {
-    // No takedown is possible while targeting is not built.
+  const Entity* t = e->target;
+  const bool closeCombat = t && (Entity::canTakedown(e, t) || Entity::canStrike(e, t));
+  if (WeaponField(e, Entity::kWeaponId) == kScopeGun && !closeCombat && !s->fireLatch && !busy) {
     if (WeaponField(e, Entity::kWeaponTotal) <= 0) return Entity::cycleWeapon(e);
     return RequestScope(e);
   }
@@ -376,7 +382,9 @@ void Entity::updatePlayerState() {
   if (!g || !s || !params) return;
   SetParam(this, kMayVault, 1);
   CoverSideBookkeeping(this, g);
-  if (!GrenadeModeInput(this)) {
+  if (ScopeRequestInput(this)) {
+    UpdateTargeting(this);
+  } else if (!GrenadeModeInput(this)) {
     s->indicatorVisible = s->grenadeBlocked = 0;
     if (ScopeInput(this)) return;
     const bool scope = Param(this, kScopeActive) == 1 || Param(this, kScopeRequested) == 1;
@@ -434,6 +442,7 @@ void Entity::startAction() {
       if (state == kLowCover) SetParam(this, kTakedownRequest, 0);
       FireWeapon(this);
       break;
+    case kRequestGrenadeMode: ToggleGrenadeMode(this); break;
     default:
       returnToRest();
       if (ClipEmpty(this)) {

@@ -331,9 +331,6 @@ TEST_F(ScriptCommandTest, GivenMoneyAndHealthUpgrades) {
   EXPECT_EQ(G().currency, 80);
   EXPECT_EQ(G().noticeTimer, 1500);
   EXPECT_EQ(G().noticeText, nullptr);
-  G().noticeTimer = 0;
-  Run(133, 30, 5, 0);
-  EXPECT_EQ(G().noticeTimer, 0) << "weapon items wait for the player's weapons";
   Run(133, 1, 99, 0);
   EXPECT_EQ(player->maxHealth, 110);
   EXPECT_EQ(log.Take(), Lines{"getString: no text 209"}) << "the upgrade's notice";
