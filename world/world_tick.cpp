@@ -132,7 +132,12 @@ void UpdateCharacter(Entity* e, cGame_Statics* g) {
   Advance(e);
   if (!MayAct(e)) return;
   e->updateTerrain();
-  if (g->cinematicGroupRunning && (e->statusFlags & Entity::kStatusScriptedMove)) Arrive(e, g);
+  if (g->cinematicGroupRunning) {
+    if (e->statusFlags & Entity::kStatusScriptedMove) Arrive(e, g);
+    return;
+  }
+  const bool shown = !(e->statusFlags & Entity::kStatusHidden) || (e->params && e->params->Get(16) == 1);
+  if (shown && g->inGameMode != kModeDialogue && g->inGameMode != kModeChoice) e->updateAi();
 }
 
 // The rows that return without the screen position answer false.
