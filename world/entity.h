@@ -473,6 +473,9 @@ class Entity : public Object {
   static int32_t walkPath(const IntArray* path, int32_t pathSpeed, IntArray* follower, IntArray* out);
   // Faces (px, py): the 8-direction toward it.
   void faceToward(int32_t px, int32_t py);
+  // The script's alarm of a group (on = 1 switches its fighters on), or of
+  // every type-17 object for group 999.
+  static void raiseAlarm(int32_t group, int32_t on);
 
   // Built by another part of the world; stubbed in world/stubs_soldiers.cpp until it lands.
   static bool tickWeapon(WeaponState* state);
@@ -482,6 +485,7 @@ class Entity : public Object {
   static void attachOverheadAnim(Entity* soldier, int32_t anim);
   void updateGunner();
   void enterGunnerSuppress();
+  void gunnerAimAtTarget();
 
   // ---------------------------------------- trigger zones, commands, noise
   // Zone kinds (params[0]).

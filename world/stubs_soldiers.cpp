@@ -9,3 +9,4 @@ void Entity::spawnHitEffect(Entity*, Entity*, int32_t, int32_t, int32_t, int32_t
 void Entity::attachOverheadAnim(Entity*, int32_t) {}
 void Entity::updateGunner() {}
 void Entity::enterGunnerSuppress() {}
+void Entity::gunnerAimAtTarget() {}
