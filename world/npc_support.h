@@ -37,7 +37,7 @@ inline bool Thrown(MayThrow<T>&& call) {
 }
 
 inline int32_t Param(const Entity* e, int32_t i) {
-  return e->params && i < e->params->ElementCount() ? e->params->Get(i) : 0;
+  return e && e->params && i >= 0 && i < e->params->ElementCount() ? e->params->Get(i) : 0;
 }
 
 inline bool IsHurt(const Entity* e) { return e->health < e->maxHealth; }

@@ -76,9 +76,10 @@ constexpr int32_t kScopeRifle = 9;
 // Weapon kinds of params entry 0 to weapon ids.
 constexpr int32_t kWeaponByKind[] = {4, 0, 12, 13, 14};
 
+// The shot animation is playing: started and not yet finished.
 bool IsShotAnim(const Entity* e) {
   const int32_t a = e->animPlayer ? e->animPlayer->anim : -1;
-  return a >= kAnimShot && a <= kAnimShotLast;
+  return a >= kAnimShot && a <= kAnimShotLast && !e->animPlayer->done;
 }
 
 bool IsStrikeAnim(const Entity* e) {

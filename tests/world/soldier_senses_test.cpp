@@ -253,4 +253,26 @@ TEST_F(SoldierSensesTest, TheFiringSpotLiesBehindTheCoverAwayFromThePlayer) {
   EXPECT_EQ(s->hasLineOfSight(point), nullptr);
 }
 
+TEST_F(SoldierSensesTest, ACoverSoldierFleesAGrenadeAndGuardsWhereItStops) {
+  Entity* s = SoldierAt(10, 100, 100, 0);
+  Entity* grenade = Placed(0, 0, 80, 100);
+  s->avoidGrenade(grenade);
+  EXPECT_EQ(s->state, Entity::kAiIdle) << "without cover it only shows the dodge";
+  s->behaviour |= Entity::kBehaviourCover;
+  s->coverTarget = s;
+  s->avoidGrenade(grenade);
+  EXPECT_EQ(s->state, Entity::kAiGuard);
+  EXPECT_EQ(s->vx, 520);
+  EXPECT_EQ(s->vy, 0);
+  EXPECT_EQ(s->direction, 2) << "away from the grenade";
+  EXPECT_EQ(s->guardTick, G().frameCounter);
+  s->setAiState(Entity::kAiIdle);
+  s->coverTarget = s;
+  grenade->x = s->x;
+  grenade->y = s->y;
+  s->avoidGrenade(grenade);
+  EXPECT_EQ(s->vy, 520) << "on the grenade: straight down";
+  EXPECT_EQ(s->direction, 0);
+}
+
 }  // namespace
