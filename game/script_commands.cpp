@@ -377,7 +377,7 @@ void ScriptedDeath(cGame_Statics* g) {
 }
 
 // The walker (the player for 0) sent to the target's position; true when it
-// kept a walk target. Paths are not planned: the walk ends in its arrival.
+// kept a walk target. The path planner is off: the walk ends in its arrival.
 bool ScriptedWalk(cGame_Statics* g, int32_t walkerId, int32_t targetId) {
   Entity* walker = walkerId == 0 ? g->player : Entity::findById(walkerId);
   const Entity* target = Entity::findById(targetId);
@@ -386,6 +386,7 @@ bool ScriptedWalk(cGame_Statics* g, int32_t walkerId, int32_t targetId) {
   if (!walker->movePoint && !(walker->movePoint = NewIntArray(2))) return false;
   walker->movePoint->Set(0, target->x);
   walker->movePoint->Set(1, target->y);
+  walker->planPathTo(walker->movePoint);
   walker->setDirectionalAnim(walker->type == Entity::kTypePlayer ? kPlayerWalkAnim : kSoldierWalkAnim, -1);
   walker->statusFlags |= Entity::kStatusScriptedMove;
   return true;
@@ -497,6 +498,7 @@ MayThrow<void> cGame::executeScriptCommand(int32_t opcode, int32_t p1, int32_t p
         z->params->Set(14, p2);
       }
       return {};
+    case 131: Entity::raiseAlarm(p1, p2); return {};
     case 132: SetScreenEffect(g, p1, p2, p3); return {};
     case 133: RT_CALL(S_item, GiveItem(g, p1, p2, p3), kThrown); return {};
     case 134:

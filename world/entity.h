@@ -527,6 +527,112 @@ class Entity : public Object {
   static void spawnGrenade(Entity* thrower, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t direction);
   static void spawnHitEffect(Entity* source, Entity* target, int32_t x, int32_t y, int32_t kind, int32_t jitter);
 
+  // ------------------------------------------------------- soldiers' minds
+  // AiState values (a soldier's state).
+  static constexpr int32_t kAiNone = 0;
+  static constexpr int32_t kAiIdle = 1;
+  static constexpr int32_t kAiEngage = 2;
+  static constexpr int32_t kAiPatrolWalk = 3;
+  static constexpr int32_t kAiChase = 4;
+  static constexpr int32_t kAiHurt = 5;
+  static constexpr int32_t kAiPatrolPause = 6;
+  static constexpr int32_t kAiDying = 7;
+  static constexpr int32_t kAiAlert = 10;
+  static constexpr int32_t kAiSearch = 11;
+  static constexpr int32_t kAiMoveToPoint = 12;
+  static constexpr int32_t kAiReturnToRoute = 13;
+  static constexpr int32_t kAiHoldAndFire = 14;
+  static constexpr int32_t kAiToFiringSpot = 15;
+  static constexpr int32_t kAiGuard = 16;
+  // combatKind values of state 2.
+  static constexpr int32_t kCombatRifle = 0;
+  static constexpr int32_t kCombatReload = 1;
+  static constexpr int32_t kCombatCoolDown = 2;
+  static constexpr int32_t kCombatBurst = 3;
+  static constexpr int32_t kCombatSearchFire = 4;
+
+  // The soldier's and the gunner's frame from the world tick.
+  void updateAi();
+  void updateSoldier();
+  void updateAiState();
+  // The entry action of state s.
+  void setAiState(int32_t s);
+  void setupSoldier();
+  void onHitReaction();
+  void turnToAttacker();
+  void aiIdle();
+  void aiPatrolWalk();
+  void aiChase();
+  void aiHurt();
+  void aiPatrolPause();
+  void aiDying();
+  void aiAlert();
+  void aiSearch();
+  void aiMoveToPoint();
+  void aiHoldAndFire();
+  void aiMoveToFiringSpot();
+  void aiGuard();
+  void updateCombat();
+  void aiRifleman();
+  void aiShoot();
+  void aiReloading();
+  void aiCoolDown();
+  void aiBurst();
+  void aiSearchFire();
+  void aiMelee();
+  // Combat kind 0 at the player; the direction now faced.
+  int32_t resumeCombat();
+  // A usable cover object with a firing spot behind it.
+  bool hasVisibleTarget();
+
+  // Senses. A throw from a sound or the noise event stays pending.
+  bool perceivePlayer();
+  bool canSee(Entity* t);
+  bool isInSightCone(const IntArray* p, int32_t range, bool anyDirection) const;
+  bool hearsNoise() const;
+  bool reactToNoise();
+  void alertGroup(bool once);
+  bool canEngage(Entity* t, bool skipSight);
+  WeaponState* chooseWeapon(const Entity* t, int32_t distance) const;
+  bool isPlayerInReach(int32_t distance) const;
+  bool isTargetInReach();
+  void avoidGrenade(const Entity* grenade);
+  // The firing spot behind cover object o, or null.
+  IntArray* hasLineOfSight(const Entity* o);
+  // Hands.
+  bool decideFire(Entity* t);
+  void npcShoot(int32_t fromX, int32_t fromY, Entity* t, int32_t damage, int32_t hitAccuracy);
+  bool fireBurst();
+  // The tile ray (pixels) is clear of mask; hit (int[2], pixels) gets the
+  // blocking point when given.
+  static bool isRayClear(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t mask, IntArray* hit);
+  // Routes of waypoints.
+  void loadRoute();
+  void loadWaypoint(int32_t waypointId);
+  int32_t routeTick();
+  void applyRouteStep(int32_t index);
+  void followWaypoints();
+  // Tile paths.
+  bool planPathTo(const IntArray* point);
+  static int32_t planTilePath(const IntArray* from, const IntArray* to);
+  static int32_t findPath(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+  static int32_t walkPath(const IntArray* path, int32_t pathSpeed, IntArray* follower, IntArray* out);
+  // Faces (px, py): the 8-direction toward it.
+  void faceToward(int32_t px, int32_t py);
+  // The script's alarm of a group (on = 1 switches its fighters on), or of
+  // every type-17 object for group 999.
+  static void raiseAlarm(int32_t group, int32_t on);
+
+  // Built by another part of the world; stubbed in world/stubs_soldiers.cpp until it lands.
+  static bool tickWeapon(WeaponState* state);
+  static bool reloadStep(WeaponState* state);
+  static void spawnGrenade(Entity* thrower, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t dir);
+  static void spawnHitEffect(Entity* source, Entity* target, int32_t x, int32_t y, int32_t kind, int32_t jitter);
+  static void attachOverheadAnim(Entity* soldier, int32_t anim);
+  void updateGunner();
+  void enterGunnerSuppress();
+  void gunnerAimAtTarget();
+
   // ---------------------------------------- trigger zones, commands, noise
   // Zone kinds (params[0]).
   static constexpr int32_t kZoneBarrier = 0;
@@ -716,6 +822,7 @@ Entity* NewEntity();
   VALUE(int8_t, pathPlanningEnabled, 0)                                            \
   REF(IntArray, visitedTiles)          /* the path search's visited list */        \
   VALUE(int32_t, visitedCount, 0)                                                  \
+  REF(IntArray, pathResult)            /* the last found path: tile x, y pairs */  \
   VALUE(int32_t, alertTimer, 0)                                                    \
   REF(Entity, lastAttacker)                                                        \
   REF(IntArray, shotScratch)           /* int[2] */                                \

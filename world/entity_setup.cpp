@@ -468,6 +468,7 @@ void Entity::setupByType() {
       }
       GiveAnimPlayer(this, characterSprite(sprite), -1);
       updateCollisionBox();
+      if (type == kTypeSoldier) setupSoldier();
       if (type == kTypeGunner) setupGunner();
       return;
     }

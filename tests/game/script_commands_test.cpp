@@ -400,3 +400,41 @@ TEST_F(ScriptCommandTest, OpcodesWithoutBehaviourDoNothing) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+TEST_F(ScriptCommandTest, TheAlarmOfAGroupSwitchesItsFightersAndSendsThemAfterThePlayer) {
+  G().levelIndex = 3;
+  Entity* player = Placed(1, Entity::kTypePlayer, 300, 200);
+  G().player = player;
+  Entity* soldier = Placed(20, Entity::kTypeSoldier, 100, 100);
+  Entity* other = Placed(21, Entity::kTypeSoldier, 120, 100);
+  Entity* dead = Placed(22, Entity::kTypeSoldier, 140, 100);
+  Entity* relic = Placed(23, Entity::kTypeCode17, 160, 100);
+  for (Entity* e : {soldier, other, dead}) {
+    e->params = NewIntArray(18);
+    e->params->Set(5, 3);
+    e->health = 100;
+    e->state = Entity::kAiIdle;
+  }
+  other->params->Set(5, 4);
+  dead->health = 0;
+  Run(131, 3, 1);
+  EXPECT_TRUE(soldier->statusFlags & Entity::kStatusActive);
+  ASSERT_NE(soldier->movePoint, nullptr) << "the player's position as its target";
+  EXPECT_EQ(soldier->movePoint->Get(0), 300 * 256);
+  EXPECT_EQ(soldier->state, Entity::kAiIdle) << "no path is planned: it stays";
+  EXPECT_EQ(soldier->aiPhase, 3);
+  EXPECT_FALSE(other->statusFlags & Entity::kStatusActive);
+  EXPECT_FALSE(dead->statusFlags & Entity::kStatusActive);
+  EXPECT_EQ(EntityStatics("test")->alertTimer, 100);
+  Run(131, 3, 0);
+  EXPECT_FALSE(soldier->statusFlags & Entity::kStatusActive);
+  EXPECT_FALSE(relic->statusFlags & Entity::kStatusActive);
+  Run(131, 999, 0);
+  EXPECT_TRUE(relic->statusFlags & Entity::kStatusActive);
+}
+
+}  // namespace
+}  // namespace game_test
