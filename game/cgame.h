@@ -245,9 +245,6 @@ class cGame : public CvLib, public IDefines, public IMenus {
   static MayThrow<void> endKeyEvent(int32_t hitCinematic, int32_t missCinematic);
   static void updateKeyEvent();
   static void paintKeyEvent();
-  // Built by another part of the world; stubbed in world/stubs_gunners.cpp until it lands.
-  static void stopCinematicGroup();
-  static MayThrow<void> endCutscene();
 
   // ---------------------------------------- collectibles and cinematics
   static constexpr int32_t kCollectibleCount = 8;

@@ -132,7 +132,7 @@ MayThrow<int32_t> cGame::playCinematic(int32_t id) {
   if (!g || index < 0) return 0;
   Entity* p = g->player;
   if (p && p->params && (p->params->Get(kMountedAim) == 1 || p->params->Get(kScopeRequest) == 1)) {
-    p->leaveScope();
+    RT_CALL(S_leave, Entity::leaveScope(p), kThrown);
   }
   RT_CALL(S_begin, beginCinematic(index), kThrown);
   return 1;

@@ -70,12 +70,12 @@ void cGame::startKeyEvent(int32_t number) {
 
 MayThrow<void> cGame::endKeyEvent(int32_t hitCinematic, int32_t missCinematic) {
   RT_ENTRY();
-  enum : int32_t { S_end, S_play };
+  enum : int32_t { S_stop, S_end, S_play };
   cGame_Statics* g = GameStatics("cGame::endKeyEvent");
   if (!g) return {};
   g->keyEventActive = 0;
   if (g->inGameMode == kModeCinematicGroup) {
-    stopCinematicGroup();
+    RT_CALL(S_stop, stopCinematicGroup(), kThrown);
     RT_CALL(S_end, endCutscene(), kThrown);
   }
   const bool hit = g->keyEventSucceeded != 0;

@@ -373,8 +373,6 @@ class Entity : public Object {
   // Carries out the pending action request (params[5]) and clears it.
   void startAction();
   void setPlayerIdle();
-  // Built by another part of the world; stubbed in world/stubs_cine.cpp until it lands.
-  void leaveScope();
   // Ends an action: the walk counter and speed cleared, at rest.
   void returnToRest();
   // A reload after 18 idle frames when the clip is not full.
@@ -393,10 +391,6 @@ class Entity : public Object {
   void slideAlongCover(int32_t anim);
   // The collision box moved by (dx, dy) blocks on nothing.
   bool isBoxFree(int32_t dx, int32_t dy);
-  // Built by another part of the world; stubbed in world/stubs_moves.cpp until it lands.
-  int32_t getCoverSide(int32_t px, int32_t py);
-  bool takeCover();
-  bool placeIndicatorAhead(int32_t pixels);
 
   // ------------------------------------ grenades, explosions and effects
   // A grenade from (fromX, fromY) to (toX, toY), 24.8, released at the
@@ -423,9 +417,6 @@ class Entity : public Object {
   // The hurt reaction to an explosion; false when nothing was done.
   static bool onHurt(Entity* e);
 
-  // Built by another part of the world; stubbed in world/stubs_blasts.cpp until it lands.
-  static void avoidGrenade(Entity* npc, Entity* grenade);
-  static void setAiState(Entity* npc, int32_t state);
 
   // ------------------------------------------------------- mounted gunner
   // Gunner states (its `state`).
@@ -460,17 +451,6 @@ class Entity : public Object {
   void paintStatusIcon();
   int32_t statusIconAnim() const;
 
-  // Built by another part of the world; stubbed in world/stubs_gunners.cpp until it lands.
-  MayThrow<void> updateAi();
-  void setupSoldier();
-  MayThrow<bool> perceivePlayer();
-  bool hearsNoise();
-  MayThrow<bool> decideFire(Entity* target);
-  MayThrow<bool> fireBurst();
-  void followWaypoints();
-  static bool reloadStep(WeaponState* weapon);
-  MayThrow<void> leaveScope();
-  static void attachOverheadAnim(Entity* soldier, int32_t anim);
 
   // ------------------------------------------- weapons and the player's shots
   // One frame of reloading; true when the reload completed this frame.
@@ -523,9 +503,6 @@ class Entity : public Object {
   // One step of the reload state: the HUD and the sound when it completes.
   static MayThrow<void> reloadPlayerWeapon(Entity* player);
 
-  // Built by another part of the world; stubbed in world/stubs_arms.cpp until it lands.
-  static void spawnGrenade(Entity* thrower, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t direction);
-  static void spawnHitEffect(Entity* source, Entity* target, int32_t x, int32_t y, int32_t kind, int32_t jitter);
 
   // ------------------------------------------------------- soldiers' minds
   // AiState values (a soldier's state).
@@ -623,15 +600,6 @@ class Entity : public Object {
   // every type-17 object for group 999.
   static void raiseAlarm(int32_t group, int32_t on);
 
-  // Built by another part of the world; stubbed in world/stubs_soldiers.cpp until it lands.
-  static bool tickWeapon(WeaponState* state);
-  static bool reloadStep(WeaponState* state);
-  static void spawnGrenade(Entity* thrower, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t dir);
-  static void spawnHitEffect(Entity* source, Entity* target, int32_t x, int32_t y, int32_t kind, int32_t jitter);
-  static void attachOverheadAnim(Entity* soldier, int32_t anim);
-  void updateGunner();
-  void enterGunnerSuppress();
-  void gunnerAimAtTarget();
 
   // ---------------------------------------- trigger zones, commands, noise
   // Zone kinds (params[0]).

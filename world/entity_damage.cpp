@@ -96,9 +96,9 @@ bool Entity::onHurt(Entity* e) {
   if (e->type == kTypeSoldier) {
     if ((e->statusFlags & kStatusHit) && e->health == 0) {
       e->setDirectionalAnim(kSoldierFallAnim, kOnce);
-      setAiState(e, kAiDying);
+      e->setAiState(kAiDying);
     } else {
-      setAiState(e, kAiHurt);
+      e->setAiState(kAiHurt);
     }
     e->statusFlags &= ~kStatusHit;
   }

@@ -39,7 +39,7 @@ void WarnSoldiers(Entity* grenade) {
   for (Entity* e = s->entityList; e; e = e->next) {
     roots[0] = e;
     if (e->type != Entity::kTypeSoldier || !Entity::isActive(e) || e->health <= 0) continue;
-    if (cGame::isWithinDistance(e->x, e->y, grenade->x, grenade->y, kWarnReach)) Entity::avoidGrenade(e, grenade);
+    if (cGame::isWithinDistance(e->x, e->y, grenade->x, grenade->y, kWarnReach)) e->avoidGrenade(grenade);
   }
 }
 

@@ -99,13 +99,10 @@ void FacePlayer(Entity* e, const Entity* player) {
 }
 
 // Perception runs with the gun's direction reduced to the eight of the senses.
-MayThrow<bool> Perceives(Entity* e) {
-  RT_ENTRY();
-  enum : int32_t { S_perceive };
+bool Perceives(Entity* e) {
   const int32_t aim = e->direction;
   e->direction = e->getDirection8();
-  bool seen = false;
-  RT_ASSIGN(seen, S_perceive, e->perceivePlayer(), (e->direction = aim, kThrown));
+  const bool seen = e->perceivePlayer();
   e->direction = aim;
   return seen;
 }
@@ -294,23 +291,20 @@ void Entity::enterGunnerSuppress() {
 
 MayThrow<void> Entity::gunnerFire() {
   RT_ENTRY();
-  enum : int32_t { S_perceive, S_fire };
   cGame_Statics* g = Game("Entity::gunnerFire");
   if (!g) return {};
   if (LabelShows(this) && labelPlayer->anim != kLabelGrenadeWarning && !labelPlayer->isAnimDone()) {
     shotTick = Now();
     return {};
   }
-  bool seen = false;
-  RT_ASSIGN(seen, S_perceive, Perceives(this), kThrown);
+  const bool seen = Perceives(this);
   if (seen) FacePlayer(this, g->player);
   if (!seen || !playerInFiringLine()) {
     enterGunnerWatch();
     return {};
   }
   accuracy = cGame::isTimeElapsed(shotTick, kFirstShotDelay) ? weaponInfo(kGunnerWeapon, kInfoAccuracy) : 0;
-  bool fired = false;
-  RT_ASSIGN(fired, S_fire, decideFire(g->player), kThrown);
+  const bool fired = decideFire(g->player);
   if (fired) {
     StartGunAnim(this, kFireAnim);
   } else {
@@ -321,11 +315,9 @@ MayThrow<void> Entity::gunnerFire() {
 
 MayThrow<void> Entity::gunnerReload() {
   RT_ENTRY();
-  enum : int32_t { S_perceive };
   cGame_Statics* g = Game("Entity::gunnerReload");
   if (!g) return {};
-  bool seen = false;
-  RT_ASSIGN(seen, S_perceive, Perceives(this), kThrown);
+  const bool seen = Perceives(this);
   if (seen) FacePlayer(this, g->player);
   if (OutOfAmmunition(npcWeapon)) {
     refillWeapon(npcWeapon);
@@ -342,11 +334,9 @@ MayThrow<void> Entity::gunnerReload() {
 
 MayThrow<void> Entity::gunnerWatch() {
   RT_ENTRY();
-  enum : int32_t { S_perceive };
   cGame_Statics* g = Game("Entity::gunnerWatch");
   if (!g) return {};
-  bool seen = false;
-  RT_ASSIGN(seen, S_perceive, Perceives(this), kThrown);
+  const bool seen = Perceives(this);
   if (seen) {
     FacePlayer(this, g->player);
     if (playerInFiringLine()) enterGunnerFire();
@@ -392,11 +382,9 @@ void Entity::gunnerAimAtTarget() {
 
 MayThrow<void> Entity::gunnerSuppress() {
   RT_ENTRY();
-  enum : int32_t { S_perceive, S_burst };
   cGame_Statics* g = Game("Entity::gunnerSuppress");
   if (!g) return {};
-  bool seen = false;
-  RT_ASSIGN(seen, S_perceive, Perceives(this), kThrown);
+  const bool seen = Perceives(this);
   if (seen) {
     FacePlayer(this, g->player);
     if (playerInFiringLine()) {
@@ -404,8 +392,7 @@ MayThrow<void> Entity::gunnerSuppress() {
       return {};
     }
   }
-  bool burst = false;
-  RT_ASSIGN(burst, S_burst, fireBurst(), kThrown);
+  const bool burst = fireBurst();
   if (burst) {
     StartGunAnim(this, kFireAnim);
   } else {
@@ -447,7 +434,7 @@ MayThrow<void> Entity::gunnerDying() {
     if (player && player->health > 0) {
       if (player->params) {
         player->params->Set(kPlayerScopeRequest, 0);
-        if (player->params->Get(kPlayerInScope) == 1) RT_CALL(S_scope, player->leaveScope(), kThrown);
+        if (player->params->Get(kPlayerInScope) == 1) RT_CALL(S_scope, Entity::leaveScope(player), kThrown);
       }
       RT_CALL(S_script, cGame::executeScriptCommand(kCinematicOpcode, 0, params->Get(kParamGroup), -1, -1),
               kThrown);

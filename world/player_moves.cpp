@@ -222,7 +222,7 @@ void ToggleGrenadeMode(Entity* e) {
     e->targetIndicator->x = e->target->x;
     e->targetIndicator->y = e->target->y;
   } else {
-    (void)e->placeIndicatorAhead(kReticleAhead);
+    (void)Entity::placeIndicatorAhead(e, kReticleAhead);
   }
 }
 
@@ -255,7 +255,7 @@ bool StateStep(Entity* e, bool* handled) {
 
 void WalkEnd(Entity* e) {
   if (!AnimDone(e)) return;
-  if (e->takeCover()) return e->returnToRest();
+  if (Entity::takeCover(e)) return e->returnToRest();
   if (!e->tryDive()) return;
   SetParam(e, kMayVault, 0);
   e->setQuarterAnim(kVaultAnim, kOnce);
@@ -290,7 +290,7 @@ void Entity::restInCover() {
   if (!params) return;
   if (state != kCover && state != kLowCover) SetParam(this, kIdleFrames, 0);
   vx = vy = 0;
-  if (!takeCover()) return setPlayerIdle();
+  if (!takeCover(this)) return setPlayerIdle();
   if (Param(this, kLeftCoverDirection) == 6) flags |= kFlagMirrored;
 }
 

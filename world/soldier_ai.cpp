@@ -138,7 +138,8 @@ void Entity::updateAi() {
     aiTarget = nullptr;
   }
   if (type == kTypeSoldier) updateSoldier();
-  if (type == kTypeGunner) updateGunner();
+  // A throw stays pending; the tick's walk sees it and ends.
+  if (type == kTypeGunner) MayThrowAccess::Drop(updateGunner());
 }
 
 void Entity::updateSoldier() {

@@ -136,7 +136,7 @@ void UpdateCharacter(Entity* e, cGame_Statics* g) {
     // A gunner who left his gun is hidden but still plays his death.
     const bool shown = !(e->statusFlags & Entity::kStatusHidden) || (e->params && e->params->Get(16) == 1);
     // A throw stays pending; the tick's walk sees it and ends.
-    if (shown && g->inGameMode != kModeDialogue && g->inGameMode != kModeChoice) MayThrowAccess::Drop(e->updateAi());
+    if (shown && g->inGameMode != kModeDialogue && g->inGameMode != kModeChoice) e->updateAi();
     return;
   }
   if (e->statusFlags & Entity::kStatusScriptedMove) Arrive(e, g);
