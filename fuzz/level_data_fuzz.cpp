@@ -8,26 +8,15 @@
 
 #include "framework/cvlib.h"
 #include "framework/cvlib_player.h"
-#include "fuzz_runtime.h"
 #include "game/game_statics.h"
 #include "runtime/array.h"
 #include "world/entity.h"
+#include "world_fuzz_support.h"
 
 namespace {
 
 constexpr int32_t kHeapBytes = 4 << 20;
 constexpr int32_t kTicks = 3;
-
-// The world's statics with the start values a play screen gives them.
-struct Statics : fuzz_runtime::StaticRoots<CvLib_Statics, CvLibPlayer_Statics, cGame_Statics, Entity_Statics> {
-  explicit Statics(ObjectManager* manager) : StaticRoots(manager) {
-    Get<CvLib_Statics>().frameTimeMs = 41;
-    Get<cGame_Statics>().viewWidth = 320;
-    Get<cGame_Statics>().viewHeight = 287;
-    CvLibPlayer::StaticInit();
-    Entity::StaticInit();
-  }
-};
 
 __attribute__((noinline)) void Exercise(const uint8_t* data, size_t size) {
   ByteArray* level = NewByteArray(static_cast<int32_t>(size));
@@ -48,7 +37,7 @@ __attribute__((noinline)) void Exercise(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_runtime::FuzzRuntime runtime(kHeapBytes);
-  Statics statics(&runtime.manager);
+  fuzz_runtime::WorldStatics statics(&runtime.manager);
   Exercise(data, size);
   return 0;
 }
