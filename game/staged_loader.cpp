@@ -63,15 +63,39 @@ void SetSlot(cGame_Statics* g, int32_t slot, ASprite* sprite) {
 
 bool SlotEmpty(int32_t slot) { return SpriteAt(slot) == nullptr; }
 
-// The key events' player: the interface sprite at the screen's centre, with
-// no animation until an event starts one.
-void MakeKeyEventAnimation(cGame_Statics* g) {
-  CvLib_Statics* c = CvLibStatics("cGame: key-event animation");
+// The menus' five animation players, all looping. The load names them by
+// sprite and animation only; which static each one is follows from how play
+// uses it: the key events play the interface's digits 18 to 26 on a player
+// with no animation of its own, the action prompt is the action key's digit
+// (22, the 5), the icon over the player is 15; on the overlay the arrow over
+// a gun is 6, the hint over the player starts on 0.
+struct MenuAnimation {
+  CvLibPlayer* cGame_Statics::*field;
+  int32_t slot, anim;
+  bool centred;
+};
+constexpr int32_t kOverlaySlot = 6;
+constexpr int32_t kNoAnimation = -1;
+constexpr int32_t kLoopForever = 0;
+constexpr MenuAnimation kMenuAnimations[] = {
+    {&cGame_Statics::playerIconAnim, ui::kInterfaceSprite, 15, false},
+    {&cGame_Statics::keyEventAnimation, ui::kInterfaceSprite, kNoAnimation, true},
+    {&cGame_Statics::actionPromptAnim, ui::kInterfaceSprite, 22, true},
+    {&cGame_Statics::mountHintAnim, kOverlaySlot, 6, false},
+    {&cGame_Statics::playerHintAnim, kOverlaySlot, 0, false},
+};
+
+void MakeMenuAnimations(cGame_Statics* g) {
+  CvLib_Statics* c = CvLibStatics("cGame: menu animations");
   if (!c) return;
-  CvLibPlayer* p = New<CvLibPlayer>();
-  if (!p) return;
-  p->_init_(SpriteAt(ui::kInterfaceSprite), c->screenWidth / 2, c->screenHeight / 2);
-  g->keyEventAnimation = p;
+  for (const MenuAnimation& m : kMenuAnimations) {
+    CvLibPlayer* p = New<CvLibPlayer>();
+    if (!p) return;
+    // Into its static at once, so that it is rooted while the next is made.
+    g->*m.field = p;
+    p->_init_(SpriteAt(m.slot), m.centred ? c->screenWidth / 2 : 0, m.centred ? c->screenHeight / 2 : 0);
+    if (m.anim != kNoAnimation) p->setAnim(m.anim, kLoopForever);
+  }
 }
 
 // The pack of string constant `name`.
@@ -154,7 +178,7 @@ MayThrow<void> MenusStep(cGame_Statics* g, int32_t step) {
       break;
     case 21:
       RT_CALL(S_closeLevel, CvLib::closePack(), kThrown);
-      MakeKeyEventAnimation(g);
+      MakeMenuAnimations(g);
       g->loadingStep = kMenusLastSkip;
       break;
     default:
