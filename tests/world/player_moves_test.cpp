@@ -4,6 +4,7 @@
 // of the special move, reversed controls, the timed escort and the action
 // zones' fire action. The cover test itself is another part's; a test
 // starts at cover by setting the state the cover test leaves.
+#include "runtime/local_roots.h"
 #include "world/world_test_support.h"
 
 namespace {
@@ -56,10 +57,13 @@ class PlayerMovesTest : public world_test::WorldTest {
     G().tileAttributes = NewByteArray(4);
     G().tileAttributes->Set(1, 8);
     G().tileAttributes->Set(2, 12);
+    LocalRoots<2> roots;
     ByteArray* size = NewByteArray(4);
+    roots[0] = size;
     size->Set(0, kTiles);
     size->Set(2, kTiles);
-    map = NewByteArray(kTiles * kTiles);
+    ByteArray* map = NewByteArray(kTiles * kTiles);
+    roots[1] = map;
     for (int32_t column = 2; column <= 8; ++column) {
       map->Set(kWallRow * kTiles + column, 1);
       map->Set(kCoverRow * kTiles + column, 2);
@@ -74,6 +78,8 @@ class PlayerMovesTest : public world_test::WorldTest {
   // A character sprite whose animation 37 has two steps of `ticks` / 2.
   static ASprite* CharacterSprite(int32_t stepTicks) {
     ASprite* s = New<ASprite>();
+    LocalRoots<1> roots;
+    roots[0] = s;
     s->animAFrameCount = NewByteArray(200);
     s->animFirstAFrame = NewShortArray(200);
     s->afTime = NewByteArray(2);
@@ -102,7 +108,6 @@ class PlayerMovesTest : public world_test::WorldTest {
   int32_t Anim() const { return player->animPlayer->anim; }
 
   Entity* player = nullptr;
-  ByteArray* map = nullptr;
 };
 
 TEST_F(PlayerMovesTest, AtCoverAKeySlidesLeavesOrVaultsByItsSideOfTheWall) {
