@@ -83,8 +83,8 @@ void Entity::npcShoot(int32_t fromX, int32_t fromY, Entity* t, int32_t damage, i
   IntArray* hit = NewIntArray(2);
   if (!hit) return;
   if (!isRayClear(fromX >> 8, fromY >> 8, t->x >> 8, (t->y >> 8) - kAimDrop, kSightMask, hit)) {
-    const int32_t hx = hit->Get(0) << 8;
-    const int32_t hy = hit->Get(1) << 8;
+    const int32_t hx = hit->Get(0) * 256;
+    const int32_t hy = hit->Get(1) * 256;
     SetScratch(hx, hy);
     spawnHitEffect(this, t, hx, hy, kEffectWall, 1);
     return;
@@ -119,8 +119,8 @@ bool Entity::fireBurst() {
   IntArray* hit = NewIntArray(2);
   if (!hit) return false;
   if (!isRayClear(x >> 8, y >> 8, ex >> 8, ey >> 8, kSightMask, hit)) {
-    ex = hit->Get(0) << 8;
-    ey = hit->Get(1) << 8;
+    ex = hit->Get(0) * 256;
+    ey = hit->Get(1) * 256;
   }
   SetScratch(ex, ey);
   spawnHitEffect(this, nullptr, ex, ey, kEffectMiss, 1);

@@ -60,7 +60,7 @@ int32_t HalfWidth(const Entity* o) {
   const IntArray* box = o->box;
   if (!box) return 0;
   const int32_t widthPx = (box->Get(2) - box->Get(0)) >> 8;
-  return (widthPx / 2 & ~1) << 8;
+  return (widthPx / 2 & ~1) * 256;
 }
 
 }  // namespace
