@@ -98,14 +98,9 @@ void FacePlayer(Entity* e, const Entity* player) {
   e->direction = e->gunnerAimAt(to, from);
 }
 
-// Perception runs with the gun's direction reduced to the eight of the senses.
-bool Perceives(Entity* e) {
-  const int32_t aim = e->direction;
-  e->direction = e->getDirection8();
-  const bool seen = e->perceivePlayer();
-  e->direction = aim;
-  return seen;
-}
+// The senses reduce a gun's 32 directions to their eight themselves
+// (getDirection8); reducing them here as well would turn the sight cone.
+bool Perceives(Entity* e) { return e->perceivePlayer(); }
 
 void StartGunAnim(Entity* e, int32_t base) { e->setDirectionalAnimN(base, 1); }
 

@@ -1,23 +1,32 @@
-// The mounted gunner's states, with the senses he borrows from the soldiers
-// answered by the test (GunnerStubs): the aim held in its arc, the fire test,
-// reloading, the sweep of his sector, the death and leaving the gun.
+// The mounted gunner's states through the soldiers' real senses and the
+// real gun: the aim held in its arc, the fire test, reloading, the sweep of
+// his sector, the death and leaving the gun. He sees the player when the
+// player stands in his sight cone within his sight; he hears a real noise;
+// a shot or a reload succeeds or fails by the gun's clip and counters.
 #include <algorithm>
 
+#include "framework/cvlib.h"
 #include "game/cgame.h"
-#include "world/stubs_gunners.h"
 #include "world/world_test_support.h"
 
 namespace {
 
-using world_test::Ints;
-
 constexpr int32_t kPx = 256;
+constexpr int32_t kSightTiles = 20;  // 320 pixels
+constexpr int32_t kDown = 16;        // of 32; the cone spans down-right to down-left
+// An open map of 16-pixel tiles (sight ends at its edge) with one wall tile
+// at pixels (320..335, 160..175), away from the gunner's usual spot.
+constexpr int32_t kMapColumns = 24;
+constexpr int32_t kMapRows = 20;
+constexpr int32_t kWallColumn = 20;
+constexpr int32_t kWallRow = 10;
 
 class GunnerTest : public world_test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    GunnerStubs() = GunnerStubAnswers{};
+    CvLib::setRandomSeed(7);
+    LoadMap();
     G().viewWidth = 320;
     G().viewHeight = 287;
     G().levelIndex = 1;
@@ -29,11 +38,22 @@ class GunnerTest : public world_test::WorldTest {
     player->params = NewIntArray(25);
     G().player = player;
   }
-  void TearDown() override {
-    GunnerStubs() = GunnerStubAnswers{};
-    WorldTest::TearDown();
-  }
 
+  void LoadMap() {
+    G().tileAttributes = NewByteArray(2);
+    G().tileAttributes->Set(1, 13);  // a wall that blocks sight
+    ByteArray* size = NewByteArray(4);
+    size->Set(0, kMapColumns);
+    size->Set(2, kMapRows);
+    ByteArray* map = NewByteArray(kMapColumns * kMapRows);
+    map->Set(kWallRow * kMapColumns + kWallColumn, 1);
+    ASprite* tiles = New<ASprite>();
+    tiles->moduleCount = 2;
+    CvLibPlayer::initTileMap(kMapColumns * 16, kMapRows * 16, 16, 16);
+    CvLibPlayer::loadLayer(1, size, map, nullptr, tiles, false, 0, 0, 0);
+    G().mapWidthTiles = kMapColumns;
+    G().mapHeightTiles = kMapRows;
+  }
   // A gunner at (px, py) pixels with the behaviour digits, set up and active.
   Entity* Gunner(int32_t px, int32_t py, int32_t behaviour) {
     Entity* e = Placed(50, 10, px, py);
@@ -43,6 +63,7 @@ class GunnerTest : public world_test::WorldTest {
     e->params = NewIntArray(18);
     e->params->Set(2, behaviour);
     e->params->Set(4, -1);
+    e->params->Set(14, kSightTiles);
     e->animPlayer = New<CvLibPlayer>();
     e->animPlayer->_init_(New<ASprite>(), 0, 0);
     e->statusFlags = Entity::kStatusActive;
@@ -54,6 +75,19 @@ class GunnerTest : public world_test::WorldTest {
     player->x = px * kPx;
     player->y = py * kPx;
     player->screenX = px;
+  }
+  // A noise made by a soldier standing at (px, py) pixels.
+  void NoiseAt(int32_t px, int32_t py) {
+    Entity* source = Placed(70, 10, px, py);
+    source->type = Entity::kTypeSoldier;
+    MayThrowAccess::Drop(Entity::makeNoise(source));
+    ASSERT_GT(S().noiseTimer, 0);
+  }
+  // The clip being reloaded, finishing on the given reload step.
+  void ReloadDoneAfter(Entity* e, int32_t steps) {
+    e->npcWeapon->Set(Entity::kWeaponClip, 0);
+    e->npcWeapon->Set(Entity::kWeaponClipEmpty, 1);
+    e->npcWeapon->Set(Entity::kWeaponReload, Entity::weaponInfo(1, Entity::kInfoReload) - (steps - 1));
   }
   // n frames of the gunner's own update.
   void Run(Entity* e, int32_t frames = 1) {
@@ -81,20 +115,26 @@ TEST_F(GunnerTest, SetUpWatchesWithAFullGun) {
 TEST_F(GunnerTest, FacingThePlayerKeepsTheGunInItsArc) {
   struct Case {
     const char* where;
-    int32_t px, py, behaviour, direction;
+    int32_t px, py, behaviour, facing, direction;
   };
-  // The gunner stands at (160, 100); y grows downward, 16 points down.
+  // The gunner stands at (160, 100); y grows downward, 16 points down. He
+  // starts facing the player's way (his sight cone), then turns to him.
   const Case cases[] = {
-      {"straight below", 160, 200, 0, 16},  {"below right", 260, 200, 0, 12},
-      {"below left", 60, 200, 0, 20},       {"level to the right", 300, 100, 0, 12},
-      {"above left", 100, -20, 0, 20},      {"above right, short of the arc", 220, -20, 0, 12},
-      {"fixed aim 12 below left", 60, 200, 12, 12}, {"fixed aim 12 straight below", 160, 200, 12, 12},
+      {"straight below", 160, 200, 0, kDown, 16},
+      {"below right", 260, 200, 0, kDown, 12},
+      {"below left", 60, 200, 0, kDown, 20},
+      {"level to the right", 300, 100, 0, 8, 12},
+      {"above left", 100, 0, 0, 28, 20},
+      {"above right, short of the arc", 220, 0, 0, 4, 12},
+      {"fixed aim 12 below left", 60, 200, 12, kDown, 12},
+      {"fixed aim 12 straight below", 160, 200, 12, kDown, 12},
   };
   for (const Case& c : cases) {
     Entity* e = Gunner(160, 100, c.behaviour);
     PlayerAt(c.px, c.py);
-    GunnerStubs().perceives = true;
+    e->direction = c.facing;
     Run(e);
+    EXPECT_EQ(e->detected, 1) << c.where << ": seen";
     EXPECT_EQ(e->direction, c.direction) << c.where;
     e->unlink();
   }
@@ -103,22 +143,26 @@ TEST_F(GunnerTest, FacingThePlayerKeepsTheGunInItsArc) {
 TEST_F(GunnerTest, WatchingHeFiresOnlyAtAPlayerInRangeStraightAhead) {
   struct Case {
     const char* where;
-    int32_t px, py;
+    int32_t gx, px, py, facing, sightTiles;
     bool perceived;
     int32_t state;
   };
-  // Weapon 1 reaches 176 pixels.
+  // Weapon 1 reaches 176 pixels; his sight reaches 16 pixels a tile.
   const Case cases[] = {
-      {"straight below in range", 160, 250, true, Entity::kGunnerFire},
-      {"straight below out of range", 160, 290, true, Entity::kGunnerWatch},
-      {"to the side, outside the facing", 300, 110, true, Entity::kGunnerWatch},
-      {"straight below, not perceived", 160, 200, false, Entity::kGunnerWatch},
+      {"straight below in range", 160, 160, 250, kDown, kSightTiles, true, Entity::kGunnerFire},
+      {"straight below out of range", 160, 160, 290, kDown, kSightTiles, true, Entity::kGunnerWatch},
+      {"to the side, outside the facing", 160, 300, 110, 8, kSightTiles, true, Entity::kGunnerWatch},
+      {"straight below, outside the sight cone", 160, 160, 200, 8, kSightTiles, false, Entity::kGunnerWatch},
+      {"straight below, beyond his sight", 160, 160, 200, kDown, 5, false, Entity::kGunnerWatch},
+      {"straight below, behind a wall tile", 328, 328, 200, kDown, kSightTiles, false, Entity::kGunnerWatch},
   };
   for (const Case& c : cases) {
-    Entity* e = Gunner(160, 100, 0);
+    Entity* e = Gunner(c.gx, 100, 0);
     PlayerAt(c.px, c.py);
-    GunnerStubs().perceives = c.perceived;
+    e->direction = c.facing;
+    e->params->Set(14, c.sightTiles);
     Run(e);
+    EXPECT_EQ(e->detected, c.perceived ? 1 : 0) << c.where;
     EXPECT_EQ(e->state, c.state) << c.where;
     e->unlink();
   }
@@ -127,21 +171,23 @@ TEST_F(GunnerTest, WatchingHeFiresOnlyAtAPlayerInRangeStraightAhead) {
 TEST_F(GunnerTest, FiringUntilTheShotFailsThenReloading) {
   Entity* e = Gunner(160, 100, 0);
   PlayerAt(160, 200);
-  GunnerStubs().perceives = true;
+  e->direction = kDown;
+  e->statusFlags |= Entity::kStatusAlerted;  // sighted before: no first-sight label holds the shots
   e->enterGunnerFire();
   e->shotTick = G().frameCounter;
-  GunnerStubs().fires = true;
   Run(e);
   EXPECT_EQ(e->state, Entity::kGunnerFire);
   EXPECT_EQ(e->accuracy, 0) << "the first 24 frames after his first sight miss";
   EXPECT_EQ(e->animPlayer->anim, 118 + 16) << "the shot facing down";
   Run(e, 23);
   EXPECT_EQ(e->accuracy, 60);
-  EXPECT_EQ(GunnerStubs().decideFireCalls, 24);
-  GunnerStubs().fires = false;
+  const int32_t interval = std::max(1, Entity::weaponInfo(1, Entity::kInfoInterval));
+  const int32_t shots = (24 + interval - 1) / interval;
+  EXPECT_EQ(e->npcWeapon->Get(Entity::kWeaponClip), 50 - shots) << "a shot each " << interval << " frames";
+  e->npcWeapon->Set(Entity::kWeaponClipEmpty, 1);  // the clip ran dry
   Run(e);
   EXPECT_EQ(e->state, Entity::kGunnerReload);
-  GunnerStubs().perceives = false;
+  PlayerAt(600, 600);  // beyond his sight
   e->enterGunnerFire();
   Run(e);
   EXPECT_EQ(e->state, Entity::kGunnerWatch) << "a lost player is watched for";
@@ -161,14 +207,15 @@ TEST_F(GunnerTest, AReloadEndsInFireOrInTheSweep) {
   };
   for (const Case& c : cases) {
     Entity* e = Gunner(160, 100, c.behaviour);
-    PlayerAt(600, 600);
-    GunnerStubs().perceives = c.perceived;
+    // Seen straight below yet too far for the leaving window; or beyond his sight.
+    c.perceived ? PlayerAt(160, 250) : PlayerAt(600, 600);
+    e->direction = kDown;
     e->enterGunnerReload();
-    GunnerStubs().reloads = false;
+    ReloadDoneAfter(e, 4);
     Run(e, 3);
     EXPECT_EQ(e->state, Entity::kGunnerReload) << c.what << ": still reloading";
-    GunnerStubs().reloads = true;
     Run(e);
+    EXPECT_EQ(e->npcWeapon->Get(Entity::kWeaponClip), 50) << c.what << ": the clip full again";
     EXPECT_EQ(e->state, c.state) << c.what;
     e->unlink();
   }
@@ -180,7 +227,6 @@ TEST_F(GunnerTest, AnEmptyGunIsRefilledInsteadOfReloaded) {
   e->npcWeapon->Set(Entity::kWeaponClip, 0);
   e->npcWeapon->Set(Entity::kWeaponTotal, 0);
   e->npcWeapon->Set(Entity::kWeaponOut, 1);
-  GunnerStubs().reloads = true;
   Run(e);
   EXPECT_EQ(e->state, Entity::kGunnerReload);
   EXPECT_EQ(world_test::Values(e->npcWeapon), (std::vector<int32_t>{1, 50, 200, 0, 0, 0, 0, 0, 0, 0}));
@@ -192,7 +238,8 @@ TEST_F(GunnerTest, TheSweepCrossesTheSectorEveryFifthFrameAndEndsAfter100) {
   e->direction = 16;
   e->enterGunnerSuppress();
   EXPECT_EQ(e->params->Get(3), -1);
-  GunnerStubs().bursts = true;
+  // A burst every frame: a clip of 50 would run dry halfway and end the sweep.
+  e->npcWeapon->Set(Entity::kWeaponClip, 120);
   std::vector<int32_t> directions;
   int32_t frames = 0;
   while (e->state == Entity::kGunnerSuppress && frames < 120) {
@@ -218,8 +265,7 @@ TEST_F(GunnerTest, WithoutTheSweepDigitSuppressingIsWatching) {
 TEST_F(GunnerTest, ANoiseTurnsTheGunToItAndStartsTheSweep) {
   Entity* e = Gunner(160, 100, 1);
   PlayerAt(600, 600);
-  S().noisePoint = Ints({60 * kPx, 200 * kPx});
-  GunnerStubs().hears = true;
+  NoiseAt(60, 200);
   Run(e);
   EXPECT_EQ(e->state, Entity::kGunnerSuppress);
   EXPECT_EQ(e->direction, 20) << "down and to the left";
@@ -232,9 +278,11 @@ TEST_F(GunnerTest, HoldingStillHeShowsThePauseLabelUntilHeHearsSomething) {
   e->enterGunnerHold();
   EXPECT_EQ(e->aiPhase, 0);
   Run(e);
-  EXPECT_EQ(GunnerStubs().lastOverheadAnim, 2);
+  ASSERT_NE(e->labelPlayer, nullptr);
+  EXPECT_TRUE(Entity::isActive(e->label));
+  EXPECT_EQ(e->labelPlayer->anim, 2);
   EXPECT_EQ(e->state, Entity::kGunnerHold);
-  GunnerStubs().hears = true;
+  NoiseAt(160, 200);
   Run(e);
   EXPECT_EQ(e->state, Entity::kGunnerWatch) << "aimed, and without the sweep digit he watches";
 }
@@ -245,12 +293,17 @@ TEST_F(GunnerTest, DeathPlaysItsSoundUnlessByATakedown) {
   for (int32_t damage : {20, 90001}) {
     Entity* e = Gunner(160, 100, 0);
     PlayerAt(600, 600);
+    Entity::attachOverheadAnim(e, 2);
+    ASSERT_TRUE(Entity::isActive(e->label));
+    Entity* label = e->label;
     e->lastDamage = damage;
     e->health = 0;
     Run(e);
     EXPECT_EQ(e->state, Entity::kGunnerDying) << damage;
     EXPECT_EQ(G().gunnerKilled, 1);
-    EXPECT_EQ(GunnerStubs().lastOverheadAnim, -1) << "the label is taken down";
+    EXPECT_EQ(e->label, nullptr) << "the label is taken down";
+    EXPECT_EQ(e->labelPlayer, nullptr);
+    EXPECT_FALSE(Entity::isActive(label));
     e->unlink();
   }
   SetStateTrace(false);
@@ -265,13 +318,16 @@ TEST_F(GunnerTest, AFinishedDeathRunsItsScriptOnceAndDropsTheScope) {
   player->params->Set(22, 1);
   e->params->Set(5, 7);
   e->health = 0;
+  Run(e);
   e->animPlayer->anim = -1;  // the death animation has ended
   Run(e);
+  EXPECT_EQ(player->params->Get(21), 0) << "the scope is left";
+  EXPECT_EQ(player->params->Get(22), 0);
+  player->params->Set(21, 1);  // back in the scope: the script does not run again
   e->animPlayer->anim = -1;
   Run(e, 3);
   EXPECT_EQ(e->params->Get(6), 1);
-  EXPECT_EQ(GunnerStubs().leaveScopeCalls, 1);
-  EXPECT_EQ(player->params->Get(22), 0);
+  EXPECT_EQ(player->params->Get(21), 1);
   EXPECT_TRUE(e->statusFlags & Entity::kStatusHit);
 }
 
@@ -340,7 +396,7 @@ TEST_F(GunnerTest, TheWorldTickRunsHimOnlyWhenPlayGoesOn) {
   for (const Case& c : cases) {
     Entity* e = Gunner(160, 100, 0);
     PlayerAt(160, 200);
-    GunnerStubs().perceives = true;
+    e->direction = kDown;
     G().inGameMode = c.mode;
     G().cinematicGroupRunning = c.cinematic;
     if (c.hidden) e->statusFlags |= Entity::kStatusHidden;
