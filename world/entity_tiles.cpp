@@ -135,7 +135,7 @@ bool Entity::coverProtects(const Entity* shooter, const Entity* player) {
   if (!shooter || !player || !player->params || player->params->Get(kPlayerAtCover) == 0) return false;
   const int32_t side = player->params->Get(kPlayerCoverSide);
   const int32_t facing = ((side + 4) % 8 + 8) % 8;
-  const int32_t apart = ((shooter->direction - facing) % 8 + 8) % 8;
+  const int32_t apart = ((shooter->getDirection8() - facing) % 8 + 8) % 8;
   if (apart <= 1 || apart == 7) return true;
   switch (side) {
     case 0: return shooter->y <= player->y;
