@@ -45,15 +45,6 @@ bool ShotHeard(Entity* shooter) {
 
 }  // namespace
 
-void npc::HitBy(Entity* victim, Entity* attacker, int32_t amount) {
-  Entity_Statics* s = World();
-  if (!s || !victim) return;
-  s->lastAttacker = attacker;
-  if (victim->invulnerable > 0) return;
-  victim->lastDamage = amount;
-  Entity::applyDamage(victim, Entity::scaleDamage(victim, amount));
-}
-
 bool Entity::decideFire(Entity* t) {
   if (!t || !npcWeapon || !tickWeapon(npcWeapon)) return false;
   if (npcWeapon->Get(kWeaponId) == kGrenadeWeapon) {
@@ -99,7 +90,7 @@ void Entity::npcShoot(int32_t fromX, int32_t fromY, Entity* t, int32_t damage, i
     spawnHitEffect(this, t, t->x, t->y, kEffectMiss, 1);
     return;
   }
-  npc::HitBy(t, this, damage);
+  takeDamage(t, this, damage);
   if (!isPlayer) return;
   SetScratch(t->x, t->y - kHitMarkHeight);
   spawnHitEffect(this, t, t->x, t->y, kEffectHit, 1);

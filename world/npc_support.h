@@ -44,9 +44,5 @@ inline bool IsHurt(const Entity* e) { return e->health < e->maxHealth; }
 
 inline bool AnimDone(const Entity* e) { return !e->animPlayer || e->animPlayer->isAnimDone(); }
 
-// Damage from a soldier's shot or strike through the world's damage routine:
-// the attacker remembered, nothing while the victim is spared, the amount
-// scaled by difficulty.
-void HitBy(Entity* victim, Entity* attacker, int32_t amount);
 
 }  // namespace npc

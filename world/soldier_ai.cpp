@@ -688,7 +688,7 @@ void Entity::aiMelee() {
   Entity* p = Player();
   if (!p || !canSee(p)) return;
   const bool striking = IsStrikeAnim(this) && !AnimDone(this);
-  if (IsStrikeAnim(this) && AnimDone(this)) npc::HitBy(p, this, kStrikeDamage);
+  if (IsStrikeAnim(this) && AnimDone(this)) takeDamage(p, this, kStrikeDamage);
   FacePlayer(this);
   setDirectionalAnim(kAnimStrike, kOnce);
   // The noise and the sound go with each strike, not with every frame of it.
