@@ -270,6 +270,9 @@ MayThrow<void> UpdateMode(Frame& f) {
           g->speechFirstLine -= g->speechLineCount;
           g->hudDirty = -1;
           cGame::setInGameMode(g->previousInGameMode);
+          // The key that closed the dialogue is its own: the world updated
+          // after it must not take it for the player's fire.
+          CvLib::resetKeys();
         }
       }
       break;

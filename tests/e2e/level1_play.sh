@@ -29,15 +29,15 @@ want=("state 1 -> 2 at frame 1" "state 2 -> 4 at frame 236" "state 4 -> 3 at fra
   "state 4 -> 7 at frame 610" "state 7 -> 6 at frame 626")
 got=$(grep '^state ' "$work/log.txt")
 [ "$got" = "$(printf '%s\n' "${want[@]}")" ] || fail "the way to the tower went otherwise: $got"
-# Nothing but the world's hashes and the test hook's hit, which the hidden
-# sequence of play turns away, is logged from the start of play to the main
-# menu's music.
+# Nothing but the world's hashes, the test hook's hit, which the hidden
+# sequence of play turns away, and the coin on the road picked up on the way
+# is logged from the start of play to the main menu's music.
 python3 - "$work/log.txt" <<'PY' || fail "the play's log"
 import sys
 lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
 start = lines.index("state 4 -> 17 at frame 370")
 rest = [l for l in lines[start + 1:] if not l.startswith("world ") and not l.startswith("state ")]
-if rest != ["test-damage 30: health 100", "sound 0 plays", "runtime destroyed"]:
+if rest != ["test-damage 30: health 100", "sound 17 plays", "sound 0 plays", "runtime destroyed"]:
     sys.exit("while playing: %r" % rest)
 PY
 # The saved game: the fresh record (bytes 4 and 9), sound on, difficulty 1,

@@ -31,16 +31,16 @@ want=("state 1 -> 2 at frame 1" "state 2 -> 4 at frame 236" "state 4 -> 3 at fra
 got=$(grep '^state ' "$work/log.txt")
 [ "$got" = "$(printf '%s\n' "${want[@]}")" ] || fail "the way to the camp went otherwise: $got"
 # Nothing but the world's hashes, the test hook's hit, which the hidden
-# sequence of play turns away, and the marsh's birds (sound 18, at the times
-# the level's seed gives) is logged from the start of play to the main
-# menu's music.
+# sequence of play turns away, the marsh's birds (sound 18, at the times the
+# level's seed gives) and the coin picked up on the way (sound 17) is logged
+# from the start of play to the main menu's music.
 python3 - "$work/log.txt" <<'PY' || fail "the play's log"
 import sys
 lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
 start = lines.index("state 4 -> 17 at frame 372")
 rest = [l for l in lines[start + 1:] if not l.startswith("world ") and not l.startswith("state ")]
-if rest != ["test-damage 30: health 100", "sound 18 plays", "sound 18 plays", "sound 0 plays",
-            "runtime destroyed"]:
+if rest != ["test-damage 30: health 100", "sound 18 plays", "sound 17 plays", "sound 18 plays",
+            "sound 0 plays", "runtime destroyed"]:
     sys.exit("while playing: %r" % rest)
 PY
 # The saved game: the fresh record (bytes 4 and 9), sound on, difficulty 1,

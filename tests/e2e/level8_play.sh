@@ -9,8 +9,10 @@
 # the game: from level 8, with the promotion offered, its loading screen
 # leads to the promotion. Checked: the run's state changes, a log that
 # holds nothing while playing but the test hook's two hits, which the hidden
-# sequence of play turns away in the camp and still in the Hollow, the
-# saved game left as it was (the campaign stores nothing on this way), and
+# sequence of play turns away in the camp and still in the Hollow, and a
+# pickup's sound on the way through the tunnels, the
+# saved game left as it was but for that coin (the campaign stores nothing
+# on this way; past level 6 an item saves the game), and
 # three frames against their goldens: the Hollow's start, the stream, the
 # hall. CVL_UPDATE_GOLDENS=1 writes the goldens instead (look at them
 # before committing them).
@@ -28,7 +30,6 @@ for i in (1, 4, 8, 9, 56, 57):  # sound on, a fresh record, difficulty 1, two by
 record[41:45] = b"\xff\xff\xff\xff"  # no stock packed
 open(folder + "/rms_thornveil.db_1.db", "wb").write(bytes(record))
 PY
-before=$(od -An -tx1 -v "$work/save/rms_thornveil.db_1.db")
 dumps=()
 for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
 set +e
@@ -48,11 +49,22 @@ import sys
 lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
 start = lines.index("state 4 -> 17 at frame 338")
 rest = [l for l in lines[start + 1:] if not l.startswith("world ") and not l.startswith("state ")]
-if rest != ["test-damage 30: health 100", "test-damage 30: health 100", "runtime destroyed"]:
+if rest != ["test-damage 30: health 100", "test-damage 30: health 100", "sound 17 plays", "runtime destroyed"]:
     sys.exit("while playing: %r" % rest)
 PY
-after=$(od -An -tx1 -v "$work/save/rms_thornveil.db_1.db")
-[ "$before" = "$after" ] || fail "the saved game changed: $after"
+# Past level 6 every item given saves the game at once: the coin picked up
+# in the Hollow leaves its 25 in the stored money (byte 27) and the empty
+# stock as the save packs it (bytes 41 to 44); nothing else changes.
+python3 - "$work/save/rms_thornveil.db_1.db" <<'PY' || fail "the saved game"
+import sys
+r = open(sys.argv[1], "rb").read()
+want = bytearray(70)
+for i in (1, 4, 8, 9, 56, 57):
+    want[i] = 1
+want[27] = 25
+if r != bytes(want):
+    sys.exit("stored %s\n  want %s" % (r.hex(), bytes(want).hex()))
+PY
 for f in "${frames[@]}"; do
   name=${f##*:}
   if [ "${CVL_UPDATE_GOLDENS:-}" = 1 ]; then
