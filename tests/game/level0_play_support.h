@@ -75,7 +75,11 @@ class Level0PlayTest : public GameTest {
   // Level 0 without its soldiers and its gunner: they see, shoot and are
   // aimed at, which the tests of walls, the view and the HUD keep out of.
   void WithoutTheSoldiers() {
-    for (const int32_t id : {18, 94, 96, 60}) Entity::setActive(Entity::findById(id), false);
+    WithoutTheFootSoldiers();
+    Entity::setActive(Entity::findById(60), false);
+  }
+  void WithoutTheFootSoldiers() {
+    for (const int32_t id : {18, 94, 96}) Entity::setActive(Entity::findById(id), false);
   }
   // The player in the middle of the 640 x 576 map, as if it had walked there.
   Entity* PlayerToTheMiddle() { return PlayerAt(320, 330); }
