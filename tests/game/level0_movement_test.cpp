@@ -118,7 +118,7 @@ TEST_F(Level0MovementTest, DeathRestartsTheLevelAtItsCheckpoint) {
   SetWorldLink(Entity::gameLink());
   Entity* player = StartAt(320, 330);
   ASSERT_NE(player, nullptr);
-  // The checkpoint of zone 71 (opcode 136 for waypoint 1000 at 360, 288).
+  // The checkpoint of zone 71 (opcode 136 for waypoint 1000 at 360, 316).
   const Entity* waypoint = Entity::findById(1000);
   ASSERT_NE(waypoint, nullptr);
   G().checkpointPending = 1;
