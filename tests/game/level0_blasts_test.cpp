@@ -95,7 +95,8 @@ TEST_F(Level0BlastsTest, ThePlayerWalksOntoTheMineAndItGoesOffUnderIt) {
 }
 
 TEST_F(Level0BlastsTest, AGrenadeByTheFuelDrumSetsItOffAndItsBlastKillsTheGuard) {
-  Entity* player = PlayerAt(520, 280);
+  // South-east of the guards, out of their sight, which ends at 6 tiles.
+  Entity* player = PlayerAt(600, 300);
   ASSERT_NE(player, nullptr);
   Frames(kSettleFrames);
   Entity* drum = Entity::findById(kDrumId);

@@ -18,6 +18,7 @@ using Level0GunnerTest = Level0PlayTest;
 
 TEST_F(Level0GunnerTest, TheGunnerWatchesFromBehindHisSandbags) {
   // On the dirt path below and to the right of him, out of his reach.
+  WithoutTheFootSoldiers();  // the patrol would see him there
   ASSERT_NE(PlayerAt(150, 200), nullptr);
   Frames(kSettleFrames);
   const Entity* gunner = Entity::findById(kGunnerId);
@@ -30,6 +31,7 @@ TEST_F(Level0GunnerTest, TheGunnerWatchesFromBehindHisSandbags) {
 }
 
 TEST_F(Level0GunnerTest, WalkedUpToFromAboveHeLeavesTheGun) {
+  WithoutTheFootSoldiers();
   Entity* player = PlayerAt(220, 40);
   ASSERT_NE(player, nullptr);
   Frames(kSettleFrames);

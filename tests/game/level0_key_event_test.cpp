@@ -13,6 +13,7 @@ constexpr int32_t kDigit5KeyCode = '5';
 using Level0KeyEventTest = Level0PlayTest;
 
 TEST_F(Level0KeyEventTest, TheDigitShowsOverThePlayerAndItsPressAnswersTheEvent) {
+  WithoutTheSoldiers();
   ASSERT_NE(PlayerToTheMiddle(), nullptr);
   Frames(kSettleFrames);
   ASSERT_NE(G().keyEventAnimation, nullptr) << "made by the menus' load";

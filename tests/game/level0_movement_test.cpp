@@ -22,6 +22,7 @@ constexpr int32_t kRestAnim = 1, kWalkAnim = 11;
 class Level0MovementTest : public Level0PlayTest {
  protected:
   Entity* StartAt(int32_t x, int32_t y) {
+    WithoutTheSoldiers();
     Entity* player = PlayerAt(x, y);
     Frames(kSettleFrames);
     return player;
@@ -117,7 +118,7 @@ TEST_F(Level0MovementTest, DeathRestartsTheLevelAtItsCheckpoint) {
   SetWorldLink(Entity::gameLink());
   Entity* player = StartAt(320, 330);
   ASSERT_NE(player, nullptr);
-  // The checkpoint of zone 71 (opcode 136 for waypoint 1000 at 360, 288).
+  // The checkpoint of zone 71 (opcode 136 for waypoint 1000 at 360, 316).
   const Entity* waypoint = Entity::findById(1000);
   ASSERT_NE(waypoint, nullptr);
   G().checkpointPending = 1;
@@ -132,7 +133,11 @@ TEST_F(Level0MovementTest, DeathRestartsTheLevelAtItsCheckpoint) {
   // The player's death asks for the restart.
   G().transitionStep = 1;
   int32_t frames = 0;
-  while (G().transitionStep != 0 && frames++ < 100) Frame(canvas);
+  while (G().transitionStep != 0 && frames++ < 100) {
+    Frame(canvas);
+    // The soldiers built again with the level stay out of it as before.
+    if (G().player != player) WithoutTheSoldiers();
+  }
   Entity* back = G().player;
   ASSERT_NE(back, nullptr);
   EXPECT_NE(back, player) << "the level's entities are built again";

@@ -72,6 +72,15 @@ class Level0PlayTest : public GameTest {
     for (int32_t i = 0; i < n; ++i) Frame(canvas);
   }
   Image* Screen() { return screenImage; }
+  // Level 0 without its soldiers and its gunner: they see, shoot and are
+  // aimed at, which the tests of walls, the view and the HUD keep out of.
+  void WithoutTheSoldiers() {
+    WithoutTheFootSoldiers();
+    Entity::setActive(Entity::findById(60), false);
+  }
+  void WithoutTheFootSoldiers() {
+    for (const int32_t id : {18, 94, 96}) Entity::setActive(Entity::findById(id), false);
+  }
   // The player in the middle of the 640 x 576 map, as if it had walked there.
   Entity* PlayerToTheMiddle() { return PlayerAt(320, 330); }
   // The player's feet at pixel (x, y), its box following.

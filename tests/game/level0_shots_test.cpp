@@ -56,7 +56,8 @@ TEST_F(Level0ShotsTest, HeldFireShootsThePatrolDeadAndTheHudCountsTheRounds) {
   EXPECT_EQ(spent, frames) << "one round a frame";
   EXPECT_LE(frames, 3) << "75 points a round, less the angle";
   EXPECT_EQ(player->weapon->Get(Entity::kWeaponClip), 30 - spent);
-  Frames(3);
+  // The last shot's pose plays out, six frames.
+  Frames(6);
   EXPECT_EQ(player->target, nullptr) << "the dead are no target";
   EXPECT_EQ(player->state, 128) << "at rest once fire is let go";
   ExpectGolden("shots_patrol_down");

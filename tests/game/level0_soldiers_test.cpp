@@ -54,11 +54,15 @@ TEST_F(Level0SoldiersTest, ADoorGuardThatSeesThePlayerTurnsToHimAndStrikesAtArms
   Entity* guard = Soldier(kDoorGuardWest);
   ASSERT_NE(guard, nullptr);
   ASSERT_EQ(guard->direction, 4) << "it faces the road";
+  // It sees him at once and shows its alarm; once the alarm's label has
+  // played it turns to him, before its rifle's first shot.
   Frames(2);
   EXPECT_EQ(guard->state, Entity::kAiEngage);
   EXPECT_EQ(guard->aiTarget, player);
+  int32_t frames = 0;
+  while (guard->direction == 4 && frames++ < 60) Frames(1);
   EXPECT_EQ(guard->direction, 5) << "turned to the player";
-  EXPECT_EQ(player->health, player->maxHealth) << "out of reach; its rifle waits for the weapons";
+  EXPECT_EQ(player->health, player->maxHealth) << "not shot yet";
   PlayerAt(376, 238);  // at arm's length, straight below it
   const int32_t strike = Entity::scaleDamage(player, 20);
   int32_t hits = 0, last = player->health;

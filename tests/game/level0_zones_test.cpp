@@ -95,10 +95,10 @@ TEST_F(Level0ZonesTest, ThePathToTheDoorPlaysTheCutsceneOfTheBuilding) {
 }
 
 TEST_F(Level0ZonesTest, TheScriptPutsTheCameraOnAnEntity) {
-  // The checkpoint's place at (360, 288): the view's middle above the HUD bar.
+  // The checkpoint's place at (360, 316): the view's middle above the HUD bar.
   Done(cGame::executeScriptCommand(113, 1000, -1, -1, -1));
   EXPECT_EQ(G().viewX, 360 - G().viewWidth / 2);
-  EXPECT_EQ(G().viewY, 288 - (G().viewHeight - 33) / 2);
+  EXPECT_EQ(G().viewY, 316 - (G().viewHeight - 33) / 2);
   EXPECT_EQ(G().backgroundEntity->x, G().viewX * 256);
   EXPECT_EQ(G().backgroundEntity->y, G().viewY * 256);
   Done(cGame::executeScriptCommand(113, 1, -1, -1, -1));

@@ -18,6 +18,7 @@ TEST_F(PlayScreenTest, TheFirstFrameShowsTheLevelAndTheHud) {
 }
 
 TEST_F(PlayScreenTest, TheCameraFollowsItsTargetAndComesToRest) {
+  WithoutTheSoldiers();  // no target to lean the view toward
   Entity* camera = G().backgroundEntity;
   Entity* player = PlayerToTheMiddle();
   ASSERT_NE(camera, nullptr);
@@ -39,6 +40,7 @@ TEST_F(PlayScreenTest, TheCameraFollowsItsTargetAndComesToRest) {
 }
 
 TEST_F(PlayScreenTest, AShakeMovesTheViewAndEnds) {
+  WithoutTheSoldiers();
   PlayerToTheMiddle();
   Frames(65);
   const int32_t restX = G().viewX, restY = G().viewY;
@@ -53,6 +55,7 @@ TEST_F(PlayScreenTest, AShakeMovesTheViewAndEnds) {
 }
 
 TEST_F(PlayScreenTest, AHitShortensTheHealthBarAndTheHudShowsTheMoney) {
+  WithoutTheSoldiers();  // only the one hit
   Entity* player = PlayerToTheMiddle();
   Frames(65);
   ASSERT_NE(player, nullptr);
