@@ -17,9 +17,9 @@ constexpr int32_t kLeft = 6;
 using Level0GunnerTest = Level0PlayTest;
 
 TEST_F(Level0GunnerTest, TheGunnerWatchesFromBehindHisSandbags) {
-  // On the dirt path below and to the right of him, out of his reach.
+  // On the dirt path below and to the right of him, beyond his gun's reach.
   WithoutTheFootSoldiers();  // the patrol would see him there
-  ASSERT_NE(PlayerAt(150, 200), nullptr);
+  ASSERT_NE(PlayerAt(250, 215), nullptr);
   Frames(kSettleFrames);
   const Entity* gunner = Entity::findById(kGunnerId);
   ASSERT_NE(gunner, nullptr);
@@ -27,6 +27,7 @@ TEST_F(Level0GunnerTest, TheGunnerWatchesFromBehindHisSandbags) {
   EXPECT_EQ(gunner->state, Entity::kGunnerWatch);
   EXPECT_EQ(gunner->animPlayer->anim, 101 + gunner->direction) << "the watching gun, as it points";
   EXPECT_EQ(gunner->statusIconAnim(), gunner->direction);
+  EXPECT_GT(gunner->screenX, 8) << "in view";
   ExpectGolden("gunner_at_his_gun");
 }
 
