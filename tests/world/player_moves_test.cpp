@@ -21,6 +21,8 @@ constexpr int32_t kVaultStep = kVaultDistance * 41 * 8 / (kVaultTicks * 1000);  
 // Tile rows: a wall along row 5 (columns 2..8), cover tiles in row 6.
 constexpr int32_t kWallRow = 5, kCoverRow = 6, kFarWallColumn = 12;
 constexpr int32_t kCoverY = kCoverRow * 16 + 8, kCoverX = 5 * 16 + 8;
+// A spot in the open under the cover wall, no cover tile near it.
+constexpr int32_t kOpenY = 10 * 16 + 8;
 
 class PlayerMovesTest : public world_test::WorldTest {
  protected:
@@ -264,9 +266,17 @@ TEST_F(PlayerMovesTest, ASlideMovesAlongTheWallAndEndsAtRest) {
   Hold({CvLib::kKeyDown});
   Frames(1);
   EXPECT_EQ(player->state, kWalk) << "away from the wall leaves it";
-  // Without a cover test at hand the rest is in the open.
+  // The slide's rest on the cover tiles is against the wall again...
   AtCover(0);
   player->state = kSlide;
+  Hold({});
+  Frames(1);
+  EXPECT_EQ(player->state, kCover);
+  EXPECT_EQ(player->params->Get(kInCover), 1);
+  // ...and off them in the open.
+  AtCover(0);
+  player->state = kSlide;
+  player->y = kOpenY * 256;
   Hold({});
   Frames(1);
   EXPECT_EQ(player->state, kIdle);
@@ -292,6 +302,8 @@ TEST_F(PlayerMovesTest, ATakedownAndTheSpecialMoveHoldTheirStateUntilTheAnimatio
     int32_t state, anim;
   };
   const Case cases[] = {{"takedown", kTakedown, kTakedownAnim}, {"special move", kSpecialMove, kSpecialAnim}};
+  // In the open, so that the rest after the move is not in cover.
+  player->y = kOpenY * 256;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Hold({});
@@ -464,9 +476,10 @@ TEST_F(PlayerMovesTest, TheTimedEscortKillsAtZeroAndEndsWhenTheEscortIsLost) {
 
 class ActionZoneTest : public PlayerMovesTest {
  protected:
-  // An armed zone of the kind around the player; its command turns entity 8.
+  // An armed zone of the kind around the player, in the open so that the
+  // player inside it rests out of cover; its command turns entity 8.
   Entity* Zone(int32_t id, int32_t kind, int32_t value) {
-    Entity* zone = Placed(id, 0, kCoverX - 10, kCoverY - 10);
+    Entity* zone = Placed(id, 0, kCoverX - 10, kOpenY - 10);
     zone->type = Entity::kTypeTriggerZone;
     zone->flags |= Entity::kFlagArmed;
     zone->params = NewIntArray(15);
@@ -475,8 +488,8 @@ class ActionZoneTest : public PlayerMovesTest {
     zone->params->Set(6, Entity::kCommandDirection);
     zone->params->Set(7, 5);
     zone->params->Set(10, value);
-    zone->box = world_test::Ints({(kCoverX - 10) * 256, (kCoverY - 10) * 256, (kCoverX + 10) * 256,
-                                  (kCoverY + 10) * 256});
+    zone->box = world_test::Ints({(kCoverX - 10) * 256, (kOpenY - 10) * 256, (kCoverX + 10) * 256,
+                                  (kOpenY + 10) * 256});
     return zone;
   }
   void SetUp() override {
@@ -488,7 +501,7 @@ class ActionZoneTest : public PlayerMovesTest {
   }
   void Inside() {
     player->x = kCoverX * 256;
-    player->y = kCoverY * 256;
+    player->y = kOpenY * 256;
   }
   Entity* turned = nullptr;
 };

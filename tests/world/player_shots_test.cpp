@@ -155,7 +155,10 @@ TEST_F(PlayerFireTest, HeldFireShootsTheSoldierDead) {
   EXPECT_EQ(G().hudDirty & 2, 2);
   EXPECT_EQ(S().noiseSource, player) << "the shots are heard";
   Hold({});
-  Frames(2);
+  Frames(1);
+  EXPECT_EQ(player->state, 130) << "fire let go: the last shot plays on";
+  player->animPlayer->done = 1;  // the test sprite's shot has no frames to play out
+  Frames(1);
   EXPECT_EQ(player->target, nullptr) << "a dead soldier is no target";
   EXPECT_EQ(player->state, 128);
 }

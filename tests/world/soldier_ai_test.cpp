@@ -17,6 +17,12 @@ class SoldierAiTest : public world_test::SoldierTest {
       s->updateAi();
     }
   }
+  // The first sight's label over the soldier holds his fire until it has
+  // played; the label plays in the world's frame, not in these ones.
+  static void FirstSightShown(Entity* s) {
+    ASSERT_NE(s->labelPlayer, nullptr) << "the first sight shows over him";
+    s->labelPlayer->done = 1;
+  }
 };
 
 TEST_F(SoldierAiTest, AGuardThatSeesThePlayerGuardsInPlaceThenLooksAround) {
@@ -63,6 +69,7 @@ TEST_F(SoldierAiTest, ASoldierThatSeesThePlayerEngagesAndTurnsToHim) {
   EXPECT_EQ(s->state, Entity::kAiEngage);
   EXPECT_EQ(s->combatKind, Entity::kCombatRifle);
   EXPECT_EQ(s->aiTarget, p);
+  FirstSightShown(s);
   Frames(s, 1);
   EXPECT_EQ(s->direction, 1) << "turned to the player";
   EXPECT_EQ(S().groupAlertRaised, 1);
@@ -71,7 +78,9 @@ TEST_F(SoldierAiTest, ASoldierThatSeesThePlayerEngagesAndTurnsToHim) {
 TEST_F(SoldierAiTest, ASoldierThatLosesThePlayerGoesBackToIdle) {
   PlayerAt(140, 60);
   Entity* s = SoldierAt(10, 100, 100, 0);
-  Frames(s, 2);
+  Frames(s, 1);
+  FirstSightShown(s);
+  Frames(s, 1);
   ASSERT_EQ(s->state, Entity::kAiEngage);
   G().cheatAiBlind = 1;
   Frames(s, 1);

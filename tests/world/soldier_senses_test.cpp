@@ -168,13 +168,13 @@ TEST_F(SoldierSensesTest, TheWeaponByDistance) {
   EXPECT_EQ(s->chooseWeapon(nullptr, 0x7FFF), s->primaryWeapon) << "15 frames between grenades";
 }
 
-// The draws the shots will make, from the same seed.
-std::vector<int32_t> Draws(int32_t n) {
-  CvLib::setRandomSeed(99);
-  std::vector<int32_t> r;
-  for (int32_t i = 0; i < n; ++i) r.push_back(CvLib::randomRange(0, 101));
-  CvLib::setRandomSeed(99);
-  return r;
+// The roll a shot will make from `seed`: its first draw (the hit and miss
+// marks draw more after it), the seed set again for the shot.
+int32_t RollFrom(int32_t seed) {
+  CvLib::setRandomSeed(seed);
+  const int32_t roll = CvLib::randomRange(0, 101);
+  CvLib::setRandomSeed(seed);
+  return roll;
 }
 
 TEST_F(SoldierSensesTest, AShotHitsWhenItsRollIsAtMostTheChance) {
@@ -187,9 +187,9 @@ TEST_F(SoldierSensesTest, AShotHitsWhenItsRollIsAtMostTheChance) {
   };
   for (const Case c : {Case{false, 40}, Case{true, 20}}) {
     p->vx = c.moving ? 256 : 0;
-    const std::vector<int32_t> rolls = Draws(300);
     int32_t hits = 0;
-    for (int32_t r : rolls) {
+    for (int32_t seed = 99; seed < 399; ++seed) {
+      const int32_t r = RollFrom(seed);
       p->health = 100;
       s->npcShoot(s->x, s->y, p, 30, 40);
       const bool hit = p->health == 70;
