@@ -1,6 +1,7 @@
 // The soldiers' senses and hands on a small map: the sight cone, what hides
 // the player, hearing, the group alert, the weapon by distance, the shot's
 // accuracy roll, and the firing spot behind a cover object.
+#include <algorithm>
 #include <vector>
 
 #include "soldier_test_support.h"
@@ -181,6 +182,17 @@ TEST_F(SoldierSensesTest, AShotHitsWhenItsRollIsAtMostTheChance) {
   Entity* p = PlayerAt(150, 100);
   Entity* s = SoldierAt(10, 100, 100, 2);
   G().difficulty = 1;
+  // What a shot leaves on the world (its hit or miss mark) is taken off
+  // again, so that six hundred shots do not fill the test's heap.
+  std::vector<const Entity*> kept;
+  for (const Entity* e = S().entityList; e; e = e->next) kept.push_back(e);
+  auto removeMarks = [&] {
+    for (Entity* e = S().entityList; e;) {
+      Entity* next = e->next;
+      if (std::find(kept.begin(), kept.end(), e) == kept.end()) e->unlink();
+      e = next;
+    }
+  };
   struct Case {
     bool moving;
     int32_t chance;
@@ -195,6 +207,7 @@ TEST_F(SoldierSensesTest, AShotHitsWhenItsRollIsAtMostTheChance) {
       const bool hit = p->health == 70;
       EXPECT_EQ(hit, r <= c.chance) << "roll " << r;
       hits += hit;
+      removeMarks();
     }
     EXPECT_GT(hits, 0);
   }
