@@ -15,55 +15,21 @@
 # CVL_UPDATE_GOLDENS=1 writes the goldens instead (look at them before
 # committing them).
 source "$(dirname "$0")/lib.bash"
-keys="$(dirname "$0")/keys/level5_play.keys"
-goldens="$(dirname "$0")/golden"
 frames=(380:start 478:cliff 620:report)
-dumps=()
-for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
-set +e
-timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 690 \
-  "${dumps[@]}" > "$work/log.txt" 2> "$work/err.txt"
-code=$?
-set -e
-[ $code -eq 0 ] || fail "exit code $code: $(cat "$work/err.txt")"
-want=("state 1 -> 2 at frame 1" "state 2 -> 4 at frame 236" "state 4 -> 3 at frame 261"
-  "state 3 -> 6 at frame 269" "state 6 -> 7 at frame 295" "state 7 -> 4 at frame 313"
-  "state 4 -> 17 at frame 378" "state 17 -> 23 at frame 610" "state 23 -> 4 at frame 640"
-  "state 4 -> 7 at frame 660" "state 7 -> 6 at frame 676")
-got=$(grep '^state ' "$work/log.txt")
-[ "$got" = "$(printf '%s\n' "${want[@]}")" ] || fail "the way to the guns went otherwise: $got"
+play_keys "$(dirname "$0")/keys/level5_play.keys" 690 "${frames[@]}"
+states_are "the way to the guns" \
+  "state 1 -> 2 at frame 1" "state 2 -> 4 at frame 236" "state 4 -> 3 at frame 261" \
+  "state 3 -> 6 at frame 269" "state 6 -> 7 at frame 295" "state 7 -> 4 at frame 313" \
+  "state 4 -> 17 at frame 378" "state 17 -> 23 at frame 610" "state 23 -> 4 at frame 640" \
+  "state 4 -> 7 at frame 660" "state 7 -> 6 at frame 676"
 # Nothing but the world's hashes, the test hook's hit, which the hidden
 # sequence of play turns away, and the two coins picked up on the way (sound 17)
 # is logged from the start of play to the main menu's music.
-python3 - "$work/log.txt" <<'PY' || fail "the play's log"
-import sys
-lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
-start = lines.index("state 4 -> 17 at frame 378")
-rest = [l for l in lines[start + 1:] if not l.startswith("world ") and not l.startswith("state ")]
-if rest != ["test-damage 30: health 100", "sound 17 plays", "sound 17 plays", "sound 0 plays",
-            "runtime destroyed"]:
-    sys.exit("while playing: %r" % rest)
-PY
+play_log_is "state 4 -> 17 at frame 378" \
+  "test-damage 30: health 100" "sound 17 plays" "sound 17 plays" "sound 0 plays" "runtime destroyed"
 # The saved game: the fresh record (bytes 4 and 9), sound on, difficulty 1,
 # and what the hidden sequence set; the replay's coins and reward are not
 # stored.
-python3 - "$work/save/rms_thornveil.db_1.db" <<'PY' || fail "the saved game"
-import sys
-r = open(sys.argv[1], "rb").read()
-want = bytearray(70)
-for i in (1, 4, 8, 9, 28, 29, 30, 31, 32, 33, 34, 35, 36, 40, 52, 56, 57, 59, 67, 68):
-    want[i] = 1
-want[41:45] = b"\xff\xff\xff\xff"
-if r != bytes(want):
-    sys.exit("stored %s\n  want %s" % (r.hex(), bytes(want).hex()))
-PY
-for f in "${frames[@]}"; do
-  name=${f##*:}
-  if [ "${CVL_UPDATE_GOLDENS:-}" = 1 ]; then
-    cp "$work/$name.png" "$goldens/level5_play_$name.png"
-  else
-    python3 "$(dirname "$0")/png_equal.py" "$goldens/level5_play_$name.png" "$work/$name.png" \
-      || fail "the $name frame is not its golden"
-  fi
-done
+saved_game_is 1 4 8 9 28 29 30 31 32 33 34 35 36 40 52 56 57 59 67 68 41:45=255
+frames_are_goldens level5_play "${frames[@]}"
 echo "level 5 play: ok"

@@ -30,6 +30,97 @@ for want in sys.argv[2:]:
 PY
 }
 
+# ------------------------------------------------------------ headless play
+# A play script runs the real binary on its key script and checks the run:
+# its state changes, its log while playing, its saved game and its frames.
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# run_game NAME SAVE KEYS FRAMES ARG... : plays KEYS headless for FRAMES
+# frames with the trace on, the saved games in the folder SAVE, the output in
+# $work/NAME.txt and the errors in $work/NAME.err.
+run_game() {
+  local name=$1 save=$2 keys=$3 frames=$4 code; shift 4
+  mkdir -p "$save"
+  set +e
+  timeout 600 "$game" --headless --trace --save-dir "$save" --script "$keys" --max-frames "$frames" "$@" \
+    > "$work/$name.txt" 2> "$work/$name.err"
+  code=$?
+  set -e
+  [ $code -eq 0 ] || fail "$name: exit code $code: $(cat "$work/$name.err")"
+}
+
+# play_keys KEYS FRAMES FRAME:NAME... : the script's own run, "play": its log
+# in $work/play.txt, its saved game in $work/save, frame FRAME written to
+# $work/NAME.png.
+play_keys() {
+  local keys=$1 frames=$2 dumps=() f; shift 2
+  for f in "$@"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
+  run_game play "$work/save" "$keys" "$frames" "${dumps[@]}"
+}
+
+# states_are WAY LINE... : the play's state changes are these lines, all and
+# in this order.
+states_are() {
+  local way=$1 got; shift
+  got=$(grep '^state ' "$work/play.txt" || true)
+  [ "$got" = "$(printf '%s\n' "$@")" ] || fail "$way went otherwise: $got"
+}
+
+# play_log_is START LINE... : after the line START the play logs these lines
+# and nothing else but the world's hashes and the state changes (states_are
+# checks those).
+play_log_is() {
+  python3 - "$work/play.txt" "$@" <<'PY' || fail "the play's log"
+import sys
+lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
+start, want = sys.argv[2], sys.argv[3:]
+if start not in lines:
+    sys.exit("no line %r" % start)
+rest = lines[lines.index(start) + 1:]
+rest = [l for l in rest if not l.startswith("world ") and not l.startswith("state ")]
+if rest != want:
+    sys.exit("while playing: %r\n   want: %r" % (rest, want))
+PY
+}
+
+# write_saved_game BYTE... : the play starts from this saved game.
+write_saved_game() { python3 "$e2e_dir/saved_game.py" write "$work/save" "$@" || fail "cannot write the saved game"; }
+
+# saved_game_is BYTE... : the play's saved game is the record of these bytes
+# (saved_game.py tells how they are written).
+saved_game_is() {
+  python3 "$e2e_dir/saved_game.py" check "$work/save" "$@" || fail "the saved game"
+}
+
+# frames_are_goldens PREFIX FRAME:NAME... : each frame the play wrote equals
+# its golden, golden/PREFIX_NAME.png. CVL_UPDATE_GOLDENS=1 writes the goldens
+# instead (look at them before committing them).
+frames_are_goldens() {
+  local prefix=$1 f name; shift
+  for f in "$@"; do
+    name=${f##*:}
+    if [ "${CVL_UPDATE_GOLDENS:-}" = 1 ]; then
+      cp "$work/$name.png" "$e2e_dir/golden/${prefix}_$name.png"
+    else
+      python3 "$e2e_dir/png_equal.py" "$e2e_dir/golden/${prefix}_$name.png" "$work/$name.png" \
+        || fail "the $name frame is not its golden"
+    fi
+  done
+}
+
+# worlds_part_at FRAME NAME LEAST WHAT : the run NAME's world hashes (at
+# least LEAST of them) are the play's up to FRAME and part from it there,
+# WHAT being what the two runs differ in.
+worlds_part_at() {
+  local frame=$1 name=$2 least=$3 what=$4 parted
+  parted=$(python3 "$e2e_dir/world_hashes.py" "$work/play.txt" "$work/$name.txt" "$least" 2>&1) \
+    && fail "$what changed nothing"
+  case "$parted" in
+    "first differing frame $frame: "*) ;;
+    *) fail "$what: the runs part otherwise: $parted" ;;
+  esac
+}
+
 # ------------------------------------------------------------ real windows
 # The window tests run their program on a virtual X screen: a session script
 # runs inside it and sources window_session.bash for its own helpers.
