@@ -6,26 +6,9 @@
 # at the checkpoint, while dying and after the restart against their
 # goldens; CVL_UPDATE_GOLDENS=1 writes them instead (look at them first).
 source "$(dirname "$0")/lib.bash"
-keys="$(dirname "$0")/keys/level0_checkpoint.keys"
-goldens="$(dirname "$0")/golden"
 frames=(421:taken 455:dying 690:restarted)
-dumps=()
-for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
-set +e
-timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 720 \
-  "${dumps[@]}" > "$work/log.txt" 2> "$work/err.txt"
-code=$?
-set -e
-[ $code -eq 0 ] || fail "exit code $code: $(cat "$work/err.txt")"
-expect_in_order "$work/log.txt" "state 4 -> 17 at frame 340" "test-damage 100: health 0" \
+play_keys "$(dirname "$0")/keys/level0_checkpoint.keys" 720 "${frames[@]}"
+expect_in_order "$work/play.txt" "state 4 -> 17 at frame 340" "test-damage 100: health 0" \
   "test-damage 10: health 90" "runtime destroyed"
-for f in "${frames[@]}"; do
-  name=${f##*:}
-  if [ "${CVL_UPDATE_GOLDENS:-}" = 1 ]; then
-    cp "$work/$name.png" "$goldens/level0_checkpoint_$name.png"
-  else
-    python3 "$(dirname "$0")/png_equal.py" "$goldens/level0_checkpoint_$name.png" "$work/$name.png" \
-      || fail "the $name frame is not its golden"
-  fi
-done
+frames_are_goldens level0_checkpoint "${frames[@]}"
 echo "level 0 checkpoint: ok"

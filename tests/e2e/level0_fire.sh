@@ -7,19 +7,9 @@
 # CVL_UPDATE_GOLDENS=1 writes it instead, look at it before committing it).
 source "$(dirname "$0")/lib.bash"
 keys="$(dirname "$0")/keys/level0_fire.keys"
-golden="$(dirname "$0")/golden/level0_fire_400.png"
-run() {  # keys, log, save folder, extra arguments
-  mkdir -p "$3"
-  set +e
-  timeout 600 "$game" --headless --trace --save-dir "$3" --script "$1" --max-frames 420 "${@:4}" \
-    > "$2" 2> "$2.err"
-  local code=$?
-  set -e
-  [ $code -eq 0 ] || fail "exit code $code: $(cat "$2.err")"
-}
-run "$keys" "$work/log.txt" "$work/save" --dump 400:"$work/f400.png"
-grep -q '^state 4 -> 17 at frame 340$' "$work/log.txt" || fail "not in play at frame 340"
-python3 - "$work/log.txt" <<'PY' || fail "the play's log"
+play_keys "$keys" 420 400:400
+grep -q '^state 4 -> 17 at frame 340$' "$work/play.txt" || fail "not in play at frame 340"
+python3 - "$work/play.txt" <<'PY' || fail "the play's log"
 import sys
 lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
 start = lines.index("state 4 -> 17 at frame 340")
@@ -30,15 +20,7 @@ if len(shots) != 20 or rest != shots + ["runtime destroyed"]:
     sys.exit("while playing: %r" % rest)
 PY
 awk '!($1 > 340 && $3 == "return")' "$keys" > "$work/still.keys"
-run "$work/still.keys" "$work/still.txt" "$work/save-still"
-parted=$(python3 "$(dirname "$0")/world_hashes.py" "$work/log.txt" "$work/still.txt" 70 2>&1) && fail "the fire changed nothing"
-case "$parted" in
-  "first differing frame 360: "*) ;;
-  *) fail "firing and holding fire part otherwise: $parted" ;;
-esac
-if [ "${CVL_UPDATE_GOLDENS:-}" = 1 ]; then
-  cp "$work/f400.png" "$golden"
-else
-  python3 "$(dirname "$0")/png_equal.py" "$golden" "$work/f400.png" || fail "frame 400 is not the golden"
-fi
+run_game still "$work/save-still" "$work/still.keys" 420
+worlds_part_at 360 still 70 "the fire"
+frames_are_goldens level0_fire 400:400
 echo "level 0 fire: ok"

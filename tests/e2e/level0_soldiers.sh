@@ -11,15 +11,8 @@
 # against its golden; CVL_UPDATE_GOLDENS=1 writes it instead (look at it
 # first).
 source "$(dirname "$0")/lib.bash"
-keys="$(dirname "$0")/keys/level0_soldiers.keys"
-golden="$(dirname "$0")/golden/level0_soldiers_strike.png"
-set +e
-timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 660 \
-  --dump 548:"$work/strike.png" > "$work/log.txt" 2> "$work/err.txt"
-code=$?
-set -e
-[ $code -eq 0 ] || fail "exit code $code: $(cat "$work/err.txt")"
-python3 - "$work/log.txt" <<'PY' || fail "the guards' log"
+play_keys "$(dirname "$0")/keys/level0_soldiers.keys" 660 548:strike
+python3 - "$work/play.txt" <<'PY' || fail "the guards' log"
 import re, sys
 lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
 start = lines.index("state 4 -> 17 at frame 340")
@@ -42,9 +35,5 @@ if got != want:
 if not shots or min(shots) <= 512:
     sys.exit("the east guard's rifle: shots in frames %r" % shots[:5])
 PY
-if [ "${CVL_UPDATE_GOLDENS:-}" = 1 ]; then
-  cp "$work/strike.png" "$golden"
-else
-  python3 "$(dirname "$0")/png_equal.py" "$golden" "$work/strike.png" || fail "the strike's frame is not its golden"
-fi
+frames_are_goldens level0_soldiers 548:strike
 echo "level 0 soldiers: ok"
