@@ -254,8 +254,9 @@ bool StateStep(Entity* e, bool* handled) {
 }
 
 void WalkEnd(Entity* e) {
-  if (!AnimDone(e)) return;
-  if (Entity::takeCover(e)) return e->returnToRest();
+  if (AnimDone(e) && Entity::takeCover(e)) return e->returnToRest();
+  // The walk loops for as long as it is held and never ends, so the dive is
+  // tried on every step of it; else no walk would ever reach the water.
   if (!e->tryDive()) return;
   SetParam(e, kMayVault, 0);
   e->setQuarterAnim(kVaultAnim, kOnce);
