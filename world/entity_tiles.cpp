@@ -14,21 +14,12 @@ constexpr int32_t kMapLayer = 1;
 constexpr int32_t kTilePx = 16;
 constexpr int32_t kWallBit = 8;
 constexpr int32_t kSightBit = 4;
-// Attribute values read as bits of their own by the cover, vault and dive
-// code. A tile holds four bits of attribute, so diving water (deep water
-// walled off on foot, crossed by a dive) and low cover (a cover tile the
-// player cannot vault from) take two values no plain bits need: a wall has
-// no terrain under it.
-struct AttributeBits {
-  int32_t attribute;
-  int32_t bits;
-};
-constexpr AttributeBits kReadAsBits[] = {
-    {15, 16},        // cover
-    {12, 64},        // cover tile
-    {11, 8 | 32},    // diving water
-    {14, 64 | 128},  // low cover tile
-};
+// Two attribute values are read as bits of their own by the cover and
+// vault code.
+constexpr int32_t kCoverAttribute = 15;
+constexpr int32_t kCoverBit = 16;
+constexpr int32_t kVaultAttribute = 12;
+constexpr int32_t kVaultBit = 64;
 
 constexpr int32_t kZoneArmed = 0x1000;
 constexpr int32_t kBarrierKindA = 0;
@@ -67,12 +58,8 @@ bool Entity::testTileFlags(int32_t tx, int32_t ty, int32_t mask) {
     return (mask & (kSightBit | kWallBit)) != 0;
   }
   int32_t bits = AttributeOf(CvLibPlayer::getTile(kMapLayer, tx, ty));
-  for (const AttributeBits& read : kReadAsBits) {
-    if (bits == read.attribute) {
-      bits = read.bits;
-      break;
-    }
-  }
+  if (bits == kCoverAttribute) bits = kCoverBit;
+  if (bits == kVaultAttribute) bits = kVaultBit;
   return (bits & mask) != 0;
 }
 

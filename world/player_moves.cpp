@@ -254,9 +254,8 @@ bool StateStep(Entity* e, bool* handled) {
 }
 
 void WalkEnd(Entity* e) {
-  if (AnimDone(e) && Entity::takeCover(e)) return e->returnToRest();
-  // The walk loops for as long as it is held and never ends, so the dive is
-  // tried on every step of it; else no walk would ever reach the water.
+  if (!AnimDone(e)) return;
+  if (Entity::takeCover(e)) return e->returnToRest();
   if (!e->tryDive()) return;
   SetParam(e, kMayVault, 0);
   e->setQuarterAnim(kVaultAnim, kOnce);

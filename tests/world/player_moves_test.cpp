@@ -1,6 +1,6 @@
 // The player's moves through the world tick with game keys held: leaving,
 // sliding along and vaulting over a cover wall from each side, the vault's
-// hold time, landing and speed, the dive across water, the ends of a takedown and
+// hold time, landing and speed, the dive's tile, the ends of a takedown and
 // of the special move, reversed controls, the timed escort and the action
 // zones' fire action. The cover test itself is another part's; a test
 // starts at cover by setting the state the cover test leaves.
@@ -23,9 +23,6 @@ constexpr int32_t kWallRow = 5, kCoverRow = 6, kFarWallColumn = 12;
 constexpr int32_t kCoverY = kCoverRow * 16 + 8, kCoverX = 5 * 16 + 8;
 // A spot in the open under the cover wall, no cover tile near it.
 constexpr int32_t kOpenY = 10 * 16 + 8;
-// The column of the one tile of its own in row 10 (tile 3, attribute 0
-// unless a test sets it).
-constexpr int32_t kDiveColumn = 10, kDiveX = kDiveColumn * 16 + 8;
 
 class PlayerMovesTest : public world_test::WorldTest {
  protected:
@@ -74,9 +71,8 @@ class PlayerMovesTest : public world_test::WorldTest {
       map->Set(kCoverRow * kTiles + column, 2);
     }
     for (int32_t row = 0; row < kTiles; ++row) map->Set(row * kTiles + kFarWallColumn, 1);
-    map->Set(10 * kTiles + kDiveColumn, 3);
     ASprite* tiles = New<ASprite>();
-    tiles->moduleCount = 4;
+    tiles->moduleCount = 3;
     CvLibPlayer::initTileMap(kTiles * 16, kTiles * 16, 16, 16);
     CvLibPlayer::loadLayer(1, size, map, nullptr, tiles, false, 0, 0, 0);
     G().mapWidthTiles = G().mapHeightTiles = kTiles;
@@ -287,45 +283,16 @@ TEST_F(PlayerMovesTest, ASlideMovesAlongTheWallAndEndsAtRest) {
   EXPECT_EQ(player->params->Get(kInCover), 0);
 }
 
-TEST_F(PlayerMovesTest, AWalkIntoDivingWaterDivesAcrossIt) {
-  // Tile 3 at column 10 of row 10, diving water (attribute 11, a wall on
-  // foot). A walk straight at it from the next tile dives; a diagonal, or
-  // the same walk with the tile dry, walks on.
-  struct Case {
-    const char* what;
-    std::initializer_list<int32_t> keys;
-    int32_t x, y, attribute;
-    bool dives;
-  };
-  const Case cases[] = {
-      {"west into the water", {CvLib::kKeyLeft}, 11 * 16 + 8, kOpenY, 11, true},
-      {"north into the water", {CvLib::kKeyUp}, kDiveX, 11 * 16 + 8, 11, true},
-      {"north-west at it", {CvLib::kKeyUp, CvLib::kKeyLeft}, 11 * 16 + 4, 11 * 16 + 4, 11, false},
-      {"west, the tile dry", {CvLib::kKeyLeft}, 11 * 16 + 8, kOpenY, 0, false},
-      {"west, a plain wall", {CvLib::kKeyLeft}, 11 * 16 + 8, kOpenY, 8, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    G().tileAttributes->Set(3, static_cast<int8_t>(c.attribute));
-    player->state = kIdle;
-    player->direction = 4;
-    player->x = c.x * 256;
-    player->y = c.y * 256;
-    Hold(c.keys);
-    Frames(3);
-    EXPECT_EQ(player->state, c.dives ? kVault : kWalk);
-    if (!c.dives) continue;
-    EXPECT_EQ(Anim(), kVaultAnim + (c.x == kDiveX ? 0 : 1));
-    Hold({});
-    AnimEnds();
-    for (int32_t i = 0; i < 30 && player->state == kVault; ++i) Frames(1);
-    EXPECT_EQ(player->state, kIdle);
-    // Beyond the water tile, whole: the box clear of column 10 or row 10.
-    if (c.x == kDiveX) {
-      EXPECT_LT(player->y, 10 * 16 * 256);
-    } else {
-      EXPECT_LT(player->x + 1280, 10 * 16 * 256);
-    }
+TEST_F(PlayerMovesTest, NoTileOffersADive) {
+  // The tile flags a dive needs cannot come from any tile attribute.
+  // The tile ahead is the first cover tile of row 6.
+  player->x = 20 * 256;
+  player->params->Set(6, 2);
+  for (int32_t attribute = 0; attribute < 16; ++attribute) {
+    SCOPED_TRACE(attribute);
+    G().tileAttributes->Set(2, static_cast<int8_t>(attribute));
+    EXPECT_FALSE(player->tryDive());
+    EXPECT_NE(player->state, kVault);
   }
 }
 

@@ -1,6 +1,6 @@
 // The tile and box tests of movement on a small map written out here:
-// 8 x 6 tiles, '#' a wall, '.' free, 'c' the cover attribute 15, 'v' the
-// vault attribute 12, 'd' diving water (11) and 'l' low cover (14).
+// 8 x 6 tiles, '#' a wall, '.' free, 'c' the cover attribute 15 and 'v' the
+// vault attribute 12.
 #include <string>
 
 #include "world/world_test_support.h"
@@ -14,7 +14,7 @@ constexpr const char* kMap[] = {
     "....#...",
     "....#...",
     "....#...",
-    "cv...dl.",
+    "cv......",
     "........",
 };
 constexpr int32_t kTile = 16 * 256;
@@ -23,11 +23,10 @@ class TileCollisionTest : public world_test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    // Tile numbers: 0 free, 1 wall, 2 cover, 3 vault, 4 diving water, 5 low
-    // cover; their attributes.
-    const int8_t attributes[] = {0, 8, 15, 12, 11, 14};
-    G().tileAttributes = NewByteArray(6);
-    for (int32_t i = 0; i < 6; ++i) G().tileAttributes->Set(i, attributes[i]);
+    // Tile numbers: 0 free, 1 wall, 2 cover, 3 vault; their attributes.
+    G().tileAttributes = NewByteArray(4);
+    const int8_t attributes[] = {0, 8, 15, 12};
+    for (int32_t i = 0; i < 4; ++i) G().tileAttributes->Set(i, attributes[i]);
     ByteArray* size = NewByteArray(4);
     size->Set(0, 8);
     size->Set(2, 6);
@@ -35,11 +34,11 @@ class TileCollisionTest : public world_test::WorldTest {
     for (int32_t row = 0; row < 6; ++row) {
       for (int32_t column = 0; column < 8; ++column) {
         const char c = kMap[row][column];
-        map->Set(row * 8 + column, static_cast<int8_t>(std::string(".#cvdl").find(c)));
+        map->Set(row * 8 + column, static_cast<int8_t>(c == '#' ? 1 : c == 'c' ? 2 : c == 'v' ? 3 : 0));
       }
     }
     ASprite* tiles = New<ASprite>();
-    tiles->moduleCount = 6;
+    tiles->moduleCount = 4;
     CvLibPlayer::initTileMap(128, 96, 16, 16);
     CvLibPlayer::loadLayer(1, size, map, nullptr, tiles, false, 0, 0, 0);
     G().mapWidthTiles = 8;
@@ -58,16 +57,6 @@ TEST_F(TileCollisionTest, TileFlagsRemapTwoAttributesAndWallInTheOutside) {
   EXPECT_FALSE(Entity::testTileFlags(0, 4, 8 | 4 | 2 | 1));
   EXPECT_TRUE(Entity::testTileFlags(1, 4, 64)) << "12 reads as 64";
   EXPECT_FALSE(Entity::testTileFlags(1, 4, 8 | 4));
-  // Diving water walls the walker in; low cover is a cover tile that is low.
-  const struct {
-    int32_t column, mask;
-    bool set;
-  } read[] = {{5, 8, true},    {5, 32, true},  {5, 4 | 1, false}, {5, 64 | 128, false},
-              {6, 64, true},   {6, 128, true}, {6, 8 | 4, false}, {6, 32, false},
-              {0, 32 | 128, false}, {1, 32 | 128, false}};
-  for (const auto& r : read) {
-    EXPECT_EQ(Entity::testTileFlags(r.column, 4, r.mask), r.set) << "column " << r.column << " mask " << r.mask;
-  }
   EXPECT_FALSE(Entity::testTileFlags(-1, 0, 1)) << "outside with mask 1";
   EXPECT_TRUE(Entity::testTileFlags(-1, 0, 8));
   EXPECT_TRUE(Entity::testTileFlags(8, 0, 4));
@@ -75,7 +64,6 @@ TEST_F(TileCollisionTest, TileFlagsRemapTwoAttributesAndWallInTheOutside) {
   EXPECT_FALSE(Entity::isTileFree(0, 4)) << "read raw, 15 has the wall bit";
   EXPECT_FALSE(Entity::isTileFree(1, 4)) << "12 too";
   EXPECT_TRUE(Entity::isTileFree(2, 4));
-  EXPECT_FALSE(Entity::isTileFree(5, 4)) << "diving water is a wall to the walker";
   EXPECT_FALSE(Entity::isTileFree(4, 2));
 }
 

@@ -274,7 +274,7 @@ def draw_tile(s, index, kind, rnd):
                     "brown1" if plank else shade("brown", 0.5 + v * 0.4))
             elif kind == "stream":
                 # A deep, narrow stream running east and west between
-                # grassy banks: too deep to wade, narrow enough to dive over.
+                # grassy banks: too deep to wade.
                 wave = math.sin(x * math.pi / 4 + y * 1.3)
                 name = shade("blue", 0.05 + v * 0.3) if 2 < y < 13 else shade("green", 0.1 + v * 0.3)
                 if 2 < y < 13 and wave > 0.9:
@@ -312,7 +312,7 @@ def make_tiles():
         "# (its texture wraps at its edges). One frame per tile in sheet order; the",
         "# water tiles alternate in animation water. The sheet stays one PNG whose",
         "# palette is swapped: palette dusk darkens the greens and sands. stream",
-        "# is the diving water, sandbagWall the low wall whose foot is lowCover.",
+        "# is water too deep to wade, sandbagWall a low wall and lowCover its foot.",
         "sheet   sprites/tiles.png",
         "master  palette.txt",
         "pixels  png",
