@@ -297,14 +297,16 @@ void Fire(Entity* e, const cGame_Statics* g) {
     return e->returnToRest();
   }
   if (!Mounted() || e->state != kFire) return;
-  // The mounted gun turns within its arc while it fires.
+  // The mounted gun turns within its arc while it fires, and walks only
+  // while a direction is held.
+  const bool walking = Entity::heldDirection(g->controlsReversed != 0) >= 0;
   const int32_t wanted = Param(e, kRequestedDirection);
   SetParam(e, kRequest, kRequestNone);
   if (wanted != e->direction) {
     e->direction = wanted;
     e->setDirectionalAnim(kMountedAnim, kForever);
   }
-  e->setSpeed(WalkSpeed(e));
+  e->setSpeed(walking ? WalkSpeed(e) : 0);
 }
 
 void Hurt(Entity* e) {
@@ -413,9 +415,13 @@ void Entity::updatePlayerInput() {
   player_moves::TimedEscort(this);
   int32_t d = heldDirection(g->controlsReversed != 0);
   if (s->mounted) {
+    // The gun faces the upper arc. With no direction held it faces up but
+    // stays where it is: a walk asked for every frame would carry the
+    // gunner off the nest without a key.
+    if (d == -1) SetParam(this, kRequestedDirection, 0);
     if (d == 2) d = 1;
     if (d == 6) d = 7;
-    if (d == -1 || (d >= 3 && d <= 5)) d = 0;
+    if (d >= 3 && d <= 5) d = 0;
   }
   if (d >= 0) {
     SetParam(this, kRequestedDirection, d);

@@ -173,16 +173,45 @@ TEST_F(PlayerControlTest, MountedTheRequestStaysInTheUpperArc) {
   S().mounted = 1;
   struct Case {
     std::initializer_list<int32_t> keys;
-    int32_t requested;
+    int32_t requested, request;
   };
-  const Case cases[] = {{{CvLib::kKeyRight}, 1}, {{CvLib::kKeyLeft}, 7}, {{CvLib::kKeyDown}, 0},
-                        {{}, 0},                 {{CvLib::kKeyUp}, 0},   {{CvLib::kKeyUp, CvLib::kKeyLeft}, 7}};
+  // No key faces the gun up without asking for a walk.
+  const Case cases[] = {{{CvLib::kKeyRight}, 1, 2}, {{CvLib::kKeyLeft}, 7, 2}, {{CvLib::kKeyDown}, 0, 2},
+                        {{}, 0, 0},                 {{CvLib::kKeyUp}, 0, 2},   {{CvLib::kKeyUp, CvLib::kKeyLeft}, 7, 2}};
   for (const Case& c : cases) {
+    player->params->Set(kRequest, 0);
     Hold(c.keys);
     player->updatePlayerInput();
     EXPECT_EQ(player->params->Get(kRequestedDirection), c.requested);
-    EXPECT_EQ(player->params->Get(kRequest), 2);
+    EXPECT_EQ(player->params->Get(kRequest), c.request);
   }
+}
+
+TEST_F(PlayerControlTest, MountedWithoutAKeyTheGunnerStaysAtTheGun) {
+  S().mounted = 1;
+  const int32_t x = player->x, y = player->y;
+  Hold({});
+  Frames(10);
+  EXPECT_EQ(player->state, 128);
+  EXPECT_EQ(player->x, x);
+  EXPECT_EQ(player->y, y);
+  Hold({CvLib::kKeyLeft});
+  Frames(3);
+  EXPECT_EQ(player->direction, 7) << "a held key still walks within the arc";
+  EXPECT_LT(player->y, y);
+  // Firing, the gun stays where it is unless a direction is held too.
+  player->x = x;
+  player->y = y;
+  player->weapon = Entity::newWeaponState(6);
+  player->state = 130;
+  Hold({CvLib::kKeyFire});
+  Frames(5);
+  EXPECT_EQ(player->state, 130);
+  EXPECT_EQ(player->x, x);
+  EXPECT_EQ(player->y, y);
+  Hold({CvLib::kKeyFire, CvLib::kKeyUp});
+  Frames(3);
+  EXPECT_LT(player->y, y) << "fire and a direction walk the gun";
 }
 
 TEST_F(PlayerControlTest, ASolidPropStopsTheWalk) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the art of the play screen and writes it into content/sprites/: the
 player's and the soldiers' character sprites (player.*, soldier.*), the
-level sprites level 0's entities ask for (props.*, mine.*, scenery.*) and the
+level sprites the levels' entities ask for (props.*, mine.*, mounted_gun.*,
+scenery.*) and the
 play screen's own sprites in the UI pack (effects.*, explosion.*, debris.*,
 terrain.*, gunner_icons.*, overlay.*,
 spare_ui.sprite). Deterministic (fixed seeds, no
@@ -314,11 +315,49 @@ def draw_flash(s, x0, y0):
             {"#": "red3", "o": "gold2", "O": "gold3"})
 
 
+# The heavy gun on its tripod, drawn by the mountable gun (level sprite 16)
+# and by the player's mounted poses, which show it once the player holds it.
+GUN_REACH = 20         # pivot to muzzle, pixels along the facing's aim
+GUN_PIVOT_UP = 22      # the pivot above the gunner's feet: at the hands
+
+
+def heavy_gun(s, x, y, f):
+    """The gun with its pivot at (x, y), the barrel along facing f, the
+    tripod's feet on the ground below; returns the muzzle point."""
+    dx, dy = AIM[f]
+    ground = y + 12
+    for fx, fy in ((x - 8, ground), (x + 8, ground), (round(x + dx * 7), ground - 3 + round(dy * 2))):
+        line(s, x, y + 1, fx, fy, "grey1")
+        s.put(fx, fy, "grey0")
+    mx, my = round(x + dx * GUN_REACH), round(y + dy * GUN_REACH)
+    # Two pixels thick across the barrel, whichever way it points.
+    ax, ay = (1, 0) if abs(dy) > abs(dx) else (0, 1)
+    line(s, x + ax, y + ay, mx + ax, my + ay, "grey0")
+    line(s, x, y, mx, my, "grey2")
+    # The cooling jacket, thicker along the first half, with its vents, and
+    # the muzzle's brake.
+    jx, jy = round(x + dx * GUN_REACH / 2), round(y + dy * GUN_REACH / 2)
+    line(s, x - ax, y - ay, jx - ax, jy - ay, "grey1")
+    for k in range(3, GUN_REACH // 2, 2):
+        s.put(round(x + dx * k), round(y + dy * k), "grey4")
+    s.rect(mx - 1, my - 1, 3, 3, "grey1")
+    s.put(mx, my, "ink")
+    # The spade grips behind the receiver, the receiver, the ammunition box.
+    line(s, x, y, round(x - dx * 5), round(y - dy * 4), "grey1", 2)
+    s.rect(x - 2, y - 2, 5, 4, "grey1")
+    s.rect(x - 2, y - 2, 5, 1, "grey3")
+    side = -1 if dx > 0.5 else 1
+    bx = x + 3 if side > 0 else x - 6
+    s.rect(bx, y - 1, 4, 4, "olive1")
+    s.rect(bx, y - 1, 4, 1, "olive3")
+    return mx, my
+
+
 POSES = ["stand", "walk1", "walk2", "walk3", "walk4", "aim", "recoil", "throwBack", "throwOut", "hurt",
          "crouch", "reload", "crouchWalk1", "crouchWalk2", "strikeBack", "strikeOut", "fall"]
 
 
-def character_sheet(colours):
+def character_sheet(colours, mounted=False):
     """Every pose in every facing, the lying figure and the muzzle flash;
     returns the sheet, the document and the muzzle point per facing."""
     s = Sheet(CELL_W * len(POSES), CELL_H * 5 + CELL_H)
@@ -342,7 +381,27 @@ def character_sheet(colours):
         mx, my = muzzles[f]
         body = [p for p in doc.frames[doc.frame_index["recoil" + FACINGS[f]]][1]]
         doc.frame("fire" + FACINGS[f], body + [("flash", mx - 2, my - 2)])
+    if mounted:
+        mounted_frames(s, doc)
     return s, doc
+
+
+def mounted_frames(s, doc):
+    """The gunner at the heavy gun: the gun in each facing in the sheet's
+    last row, then frames mount, mountFire and mountHurt of the aiming and
+    the hurt figure with the gun over the figure."""
+    for f in range(5):
+        ox, oy = (2 + f) * CELL_W, 5 * CELL_H
+        # Facing up the gun stands at the gunner's shoulders, so that it
+        # shows over his back rather than hiding behind it.
+        mx, my = heavy_gun(s, ox + FEET_X, oy + FEET_Y - GUN_PIVOT_UP - (6 if f == 0 else 0), f)
+        outline(s, ox, oy, CELL_W, CELL_H)
+        gun = doc.cut("gun" + FACINGS[f], ox, oy, CELL_W, CELL_H, FEET_X, FEET_Y)
+        flash = ("flash", mx - ox - FEET_X - 2, my - oy - FEET_Y - 2)
+        for name, pose, extra in (("mount", "aim", []), ("mountFire", "recoil", [flash]), ("mountHurt", "hurt", [])):
+            body = list(doc.frames[doc.frame_index[pose + FACINGS[f]]][1])
+            pieces = body + [gun]
+            doc.frame(name + FACINGS[f], pieces + extra)
 
 
 def directional(doc, index, base, name, steps, comment):
@@ -381,7 +440,7 @@ CROUCH_WALK = [("crouchWalk1", 1), ("crouchWalk2", 1)]
 
 
 def make_player():
-    s, doc = character_sheet(PLAYER_COLOURS)
+    s, doc = character_sheet(PLAYER_COLOURS, mounted=True)
     a = {}
     plain(a, 0, "start", [("standDown", 8)], "the level's start pose")
     directional(doc, a, 1, "rest", STAND, "1-5: standing, facing (idle, reload, aim without a target)")
@@ -404,8 +463,8 @@ def make_player():
     plain(a, 97, "rollUp", [("crouchUp", 1), ("fallUp", 1), ("crouchUp", 1)],
           "97, 98: the special move, a roll (98's length is read at set-up)")
     plain(a, 98, "rollSide", [("crouchRight", 1), ("fallRight", 1), ("crouchRight", 1)], None)
-    directional(doc, a, 113, "mounted", [("aim", 8)], "113-117: on a mounted gun")
-    directional(doc, a, 120, "mountedFire", FIRE, "120-124: firing a mounted gun")
+    directional(doc, a, 113, "mounted", [("mount", 8)], "113-117: on a mounted gun")
+    directional(doc, a, 120, "mountedFire", [("mountFire", 1), ("mount", 1)], "120-124: firing a mounted gun")
     plain(a, 153, "scriptedDeath", [("hurtDown", 2), ("fallDown", 2), ("lying", 8)], "153: a scripted death")
     directional(doc, a, 166, "sniperFire", [("aim", 1), ("fire", 1), ("recoil", 2)],
                 "166-170: firing the scoped rifle")
@@ -413,7 +472,7 @@ def make_player():
           "178: the scripted sequence that ends in the player's death")
     plain(a, 179, "takedownFinish", [("strikeBackDown", 2), ("strikeOutDown", 2), ("standDown", 1)],
           "179: finishing a takedown")
-    directional(doc, a, 185, "mountedHurt", [("hurt", 2), ("aim", 1)], "185-189: hit on a mounted gun")
+    directional(doc, a, 185, "mountedHurt", [("mountHurt", 2), ("mount", 1)], "185-189: hit on a mounted gun")
     fill_animations(doc, a, 190)
     write_sprite("player", s, doc, [
         "The player's character sprite (character pack entry 0, set 0): every pose",
@@ -579,6 +638,25 @@ def make_props():
         "The props of the levels (level sprite pack entry 5): one frame each,",
         "drawn standing on the prop's position, its collision rectangle the",
         "foot of what stands in the way.",
+    ])
+
+
+def make_mounted_gun():
+    s = Sheet(24, 40)
+    doc = Doc(s)
+    # The gun facing up; the position is the tripod's foot, where the gunner
+    # stands behind it. Its nest's sandbags are props of their own, which
+    # stay when the gun leaves the world with its gunner.
+    heavy_gun(s, 12, 24, 0)
+    outline(s, 0, 0, 24, 40)
+    module = doc.cut("gun", 0, 0, 24, 40, 12, 37)
+    doc.frame("gun", [module], [(-9, -8, 18, 8)], "the gun on its tripod; its rectangle the tripod's foot")
+    doc.animation("standing", [("gun", 8)], "0: the gun, waiting for a gunner")
+    write_sprite("mounted_gun", s, doc, [
+        "The mountable gun (level sprite pack entry 16): a heavy gun on its",
+        "tripod, facing up, the arc the mounted gunner fires in; drawn standing",
+        "on its position. The player's mounted poses draw the same gun once the",
+        "player holds it.",
     ])
 
 
@@ -917,6 +995,7 @@ if __name__ == "__main__":
     make_soldier()
     make_props()
     make_mine()
+    make_mounted_gun()
     make_scenery()
     make_effects()
     make_explosion()

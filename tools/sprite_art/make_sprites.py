@@ -224,7 +224,8 @@ def shade(ramp, value):
 
 
 TILES = ["grass", "grassFlowers", "dirt", "sand", "floor", "road", "waterA", "waterB",
-         "wallTop", "wallFace", "crate", "grassEdge", "mud", "planks", "gravel", "waterEdge"]
+         "wallTop", "wallFace", "crate", "grassEdge", "mud", "planks", "gravel", "waterEdge",
+         "stream", "sandbagWall", "lowCover"]
 
 
 def draw_tile(s, index, kind, rnd):
@@ -271,6 +272,28 @@ def draw_tile(s, index, kind, rnd):
                 plank = y % 5 == 4
                 name = "brown0" if border else "brown3" if brace and 2 < x < 13 and 2 < y < 13 else (
                     "brown1" if plank else shade("brown", 0.5 + v * 0.4))
+            elif kind == "stream":
+                # A deep, narrow stream running east and west between
+                # grassy banks: too deep to wade.
+                wave = math.sin(x * math.pi / 4 + y * 1.3)
+                name = shade("blue", 0.05 + v * 0.3) if 2 < y < 13 else shade("green", 0.1 + v * 0.3)
+                if 2 < y < 13 and wave > 0.9:
+                    name = "blue3"
+                if y in (2, 13):
+                    name = "brown1"
+            elif kind == "sandbagWall":
+                # Two courses of sandbags, waist high, laid east and west.
+                course = 0 if y < 8 else 1
+                bx, by = (x + 4 * course) % 8, y % 8
+                edge = bx == 7 or by == 7
+                name = "brown1" if edge else "sand2" if by < 2 and bx < 5 else shade("sand", 0.1 + v * 0.6)
+                if y == 15:
+                    name = "brown0"
+            elif kind == "lowCover":
+                # Gravel in the shade of a low wall to its north.
+                name = shade("grey", 0.3 + v * 0.3 + (speck - 0.5) * 0.5)
+                if y < 3 or (y == 3 and speck > 0.5):
+                    name = "grey0" if y < 2 else "grey1"
             elif kind == "planks":
                 plank = y % 4 == 3 or (x + (8 if (y // 4) % 2 else 0)) % 16 == 15
                 name = "brown1" if plank else shade("brown", 0.45 + v * 0.45)
@@ -279,7 +302,7 @@ def draw_tile(s, index, kind, rnd):
 
 def make_tiles():
     rnd = random.Random(1729)
-    s = Sheet(128, 32)
+    s = Sheet(128, 48)
     for i, kind in enumerate(TILES):
         draw_tile(s, i, kind, rnd)
     s.write(os.path.join(SPRITES, "tiles.png"))
@@ -288,7 +311,8 @@ def make_tiles():
         "# The ground tile set: 16 x 16 tiles, each one repeating without a seam",
         "# (its texture wraps at its edges). One frame per tile in sheet order; the",
         "# water tiles alternate in animation water. The sheet stays one PNG whose",
-        "# palette is swapped: palette dusk darkens the greens and sands.",
+        "# palette is swapped: palette dusk darkens the greens and sands. stream",
+        "# is water too deep to wade, sandbagWall a low wall and lowCover its foot.",
         "sheet   sprites/tiles.png",
         "master  palette.txt",
         "pixels  png",
