@@ -178,8 +178,9 @@ void* VirtualMemoryManager::Malloc(int64_t size) {
   if (static_cast<uint64_t>(size) <= kQuickRequestBytes && !m_checkChoice) {
     int64_t total = m_headerSize + ((size + kHeapGranule - 1) & ~int64_t{kHeapGranule - 1});
     if (total < m_minFragment) total = m_minFragment;
-    if (Fragment* f = m_index.SmallBestFit(total)) {
-      TakeFragment(f, total);
+    int64_t size;
+    if (Fragment* f = m_index.SmallBestFit(total, &size)) {
+      TakeFragment(f, size, total);
       SetOwner(f, nullptr);
       return Payload(f);
     }
@@ -261,13 +262,19 @@ Fragment* VirtualMemoryManager::WalkBestFit(int64_t total, const Fragment* skip1
 
 // Inline into Malloc, its usual caller.
 __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
-  int64_t size = f->size;
+  return TakeFragment(f, f->size, total);
+}
+
+// `size` is f's; the quick path knows it from the bin, and then nothing here
+// reads f, whose header is most likely not in the cache yet.
+__attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t size,
+                                                                               int64_t total) {
   int64_t taken;
   if (size - total > m_headerSize + kSplitSlackBytes) {
     Fragment* rest = At(Bytes(f) + total);
     // The rest's words may overwrite f's index links: f leaves first.
     const bool tookOver = m_index.TakeOverLeast(f, rest, size - total);
-    if (!tookOver) m_index.LeaveSizeOrder(f);
+    if (!tookOver) m_index.LeaveSizeOrder(f, size);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(total));
     heap_words::Unpoison(rest, sizeof rest->size);
     rest->size = size - total;
@@ -279,7 +286,7 @@ __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment
     ++m_fragmentCount;
     taken = total;
   } else {
-    m_index.RemoveAsUsed(f);
+    m_index.RemoveAsUsed(f, size);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(size));
     --m_freeFragmentCount;
     taken = size;

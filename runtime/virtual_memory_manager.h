@@ -159,6 +159,7 @@ class VirtualMemoryManager {
   // Takes `total` bytes from the low end of free `f`, or all of it; returns the
   // bytes actually taken.
   int64_t TakeFragment(Fragment* f, int64_t total);
+  int64_t TakeFragment(Fragment* f, int64_t size, int64_t total);
   // Frees a used Fragment, joined with its free neighbours; returns the free
   // Fragment it ended up in.
   Fragment* ReleaseFragment(Fragment* f);
