@@ -137,14 +137,20 @@ class FreeBlockIndex {
   // The smallest free Fragment of at least `total` bytes, lowest address
   // among equals, that is neither skip: the choice of best fit.
   Fragment* BestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const {
-    int64_t size;
-    if (!skip1 && !skip2 && total <= kExactLimit) return SmallBestFit(total, &size);
+    if (!skip1 && !skip2 && total <= kExactLimit) return SmallBestFit(total).fragment;
     return BestFitAfterSkips(total, skip1, skip2);
   }
+  // A choice and its size, returned in registers: no local of the allocation
+  // path has its address taken, so the sanitizer gives its frame no slots
+  // that keep stale words for the collector's stack scan to find.
+  struct Choice {
+    Fragment* fragment;
+    int64_t size;
+  };
   // The usual request, inline: the first occupied bin that fits, its least
-  // entry. `size` is the Fragment's size, known from its bin without reading
-  // the Fragment (read from the large one).
-  Fragment* SmallBestFit(int64_t total, int64_t* size) const {
+  // entry, with its size known from its bin without reading the Fragment
+  // (read from the large one).
+  Choice SmallBestFit(int64_t total) const {
     uint32_t bin = total <= m_minFragment ? 0 : static_cast<uint32_t>(BinOf(total + kHeapGranuleBytes - 1));
     uint32_t word = bin / 64;
     uint64_t bits = m_occupied[word] & (~uint64_t{0} << (bin % 64));
@@ -153,15 +159,13 @@ class FreeBlockIndex {
       const uint64_t later = m_occupiedWords & (~uint64_t{0} << (word + 1));
       if (later == 0) {
         Fragment* least = m_largeSet.least;
-        if (least) *size = least->size;
-        return least;
+        return Choice{least, least ? least->size : 0};
       }
       word = static_cast<uint32_t>(__builtin_ctzll(later));
       bits = m_occupied[word];
     }
     bin = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
-    *size = m_minFragment + int64_t{bin} * kHeapGranuleBytes;
-    return FragmentAt(m_least[bin]);
+    return Choice{FragmentAt(m_least[bin]), m_minFragment + int64_t{bin} * kHeapGranuleBytes};
   }
   // The free list in address order: its first Fragment, the one after `f`.
   Fragment* First() const { return FragmentAt(m_starts->FirstFreeFrom(0)); }

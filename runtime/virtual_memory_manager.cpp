@@ -176,9 +176,9 @@ void* VirtualMemoryManager::Malloc(int64_t size) {
   if (static_cast<uint64_t>(size) <= kQuickRequestBytes && !m_checkChoice) {
     int64_t total = m_headerSize + ((size + kHeapGranule - 1) & ~int64_t{kHeapGranule - 1});
     if (total < m_minFragment) total = m_minFragment;
-    int64_t size;
-    if (Fragment* f = m_index.SmallBestFit(total, &size)) {
-      TakeFragment(f, size, total);
+    const FreeBlockIndex::Choice choice = m_index.SmallBestFit(total);
+    if (Fragment* f = choice.fragment) {
+      TakeFragment(f, choice.size, total);
       SetOwner(f, nullptr);
       return Payload(f);
     }
