@@ -63,15 +63,18 @@ class FreeBlockIndex {
     ++m_count;
     JoinSizeOrder(f);
   }
-  void RemoveAsUsed(Fragment* f) {
+  void RemoveAsUsed(Fragment* f) { RemoveAsUsed(f, f->size); }
+  // The same with the size already known (a bin's), so that nothing waits
+  // for the Fragment's header to arrive.
+  void RemoveAsUsed(Fragment* f, int64_t size) {
     m_starts->FreeToUsed(GranuleOf(f));
     --m_count;
-    LeaveSizeOrder(f);
+    LeaveSizeOrder(f, size);
   }
   // A Fragment about to change its size in place leaves the size order but
   // keeps its start; it comes back with the new size.
-  void LeaveSizeOrder(Fragment* f) {
-    const int64_t size = f->size;
+  void LeaveSizeOrder(Fragment* f) { LeaveSizeOrder(f, f->size); }
+  void LeaveSizeOrder(Fragment* f, int64_t size) {
     if (size > kExactLimit) {
       OrderedRemove(m_largeSet, f);
       return;
@@ -80,11 +83,16 @@ class FreeBlockIndex {
     AddressOrderedBin& set = m_bins[bin];
     if (set.Empty()) return;
     const uint32_t granule = Granule32(f);
-    if (set.Least() == granule) {
+    if (m_least[bin] == granule) {
       set.PopLeast();
-    } else {
-      set.Erase(granule);
+      if (set.Empty()) {
+        MarkBin(bin, false);
+      } else {
+        m_least[bin] = set.Least();
+      }
+      return;
     }
+    set.Erase(granule);
     if (set.Empty()) MarkBin(bin, false);
   }
   void JoinSizeOrder(Fragment* f) {
@@ -96,11 +104,17 @@ class FreeBlockIndex {
     const int32_t bin = BinOf(size);
     AddressOrderedBin& set = m_bins[bin];
     const bool wasEmpty = set.Empty();
-    if (!set.Insert(Granule32(f))) {
+    const uint32_t granule = Granule32(f);
+    if (!set.Insert(granule)) {
       ReportNoRoom(size);
       return;
     }
-    if (wasEmpty) MarkBin(bin, true);
+    if (wasEmpty) {
+      MarkBin(bin, true);
+      m_least[bin] = granule;
+    } else if (granule < m_least[bin]) {
+      m_least[bin] = granule;
+    }
   }
   // A split of indexed `from`: its start becomes a used one and the free
   // start moves to the rest at `to`.
@@ -123,23 +137,35 @@ class FreeBlockIndex {
   // The smallest free Fragment of at least `total` bytes, lowest address
   // among equals, that is neither skip: the choice of best fit.
   Fragment* BestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const {
-    if (!skip1 && !skip2 && total <= kExactLimit) return SmallBestFit(total);
+    if (!skip1 && !skip2 && total <= kExactLimit) return SmallBestFit(total).fragment;
     return BestFitAfterSkips(total, skip1, skip2);
   }
-  // The usual request, inline: the first occupied bin that fits, its least entry.
-  Fragment* SmallBestFit(int64_t total) const {
+  // A choice and its size, returned in registers: no local of the allocation
+  // path has its address taken, so the sanitizer gives its frame no slots
+  // that keep stale words for the collector's stack scan to find.
+  struct Choice {
+    Fragment* fragment;
+    int64_t size;
+  };
+  // The usual request, inline: the first occupied bin that fits, its least
+  // entry, with its size known from its bin without reading the Fragment
+  // (read from the large one).
+  Choice SmallBestFit(int64_t total) const {
     uint32_t bin = total <= m_minFragment ? 0 : static_cast<uint32_t>(BinOf(total + kHeapGranuleBytes - 1));
     uint32_t word = bin / 64;
     uint64_t bits = m_occupied[word] & (~uint64_t{0} << (bin % 64));
     if (bits == 0) {
       // A bin word is followed by at most kOccupiedWords - 1 others.
       const uint64_t later = m_occupiedWords & (~uint64_t{0} << (word + 1));
-      if (later == 0) return m_largeSet.least;
+      if (later == 0) {
+        Fragment* least = m_largeSet.least;
+        return Choice{least, least ? least->size : 0};
+      }
       word = static_cast<uint32_t>(__builtin_ctzll(later));
       bits = m_occupied[word];
     }
     bin = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
-    return FragmentAt(m_bins[bin].Least());
+    return Choice{FragmentAt(m_least[bin]), m_minFragment + int64_t{bin} * kHeapGranuleBytes};
   }
   // The free list in address order: its first Fragment, the one after `f`.
   Fragment* First() const { return FragmentAt(m_starts->FirstFreeFrom(0)); }
@@ -227,6 +253,9 @@ class FreeBlockIndex {
   static constexpr int32_t kOccupiedWords = (kBins + 63) / 64;
   static_assert(kOccupiedWords < 64, "the occupied words fit one summary word");
   uint64_t m_occupied[kOccupiedWords] = {};
+  // Each occupied bin's lowest member, beside the bitmap: best fit reads no
+  // bin's array (valid only while the bin is occupied).
+  uint32_t m_least[kBins] = {};
   // Bit i: word i of m_occupied is non-zero.
   uint64_t m_occupiedWords = 0;
 };

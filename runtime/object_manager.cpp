@@ -324,6 +324,7 @@ void ObjectManager::Release(Object* object) {
   object->m_classIndex = kFreedClassIndex;
   m_index.Clear(object);
   ++m_stats.freed;
+  // Room first: a block that has left the heap's start map must be in the list.
   if (m_releasedCount == m_releasedCapacity) {
     int32_t capacity = m_releasedCapacity ? m_releasedCapacity * 2 : kInitialObjectCapacity;
     auto* grown = static_cast<void**>(
@@ -336,10 +337,12 @@ void ObjectManager::Release(Object* object) {
     m_released = grown;
     m_releasedCapacity = capacity;
   }
-  m_released[m_releasedCount++] = object;
+  // Its block leaves the start map now, while its record is at hand; the
+  // heap frees all of them after the sweep.
+  if (m_heap->DetachForBatch(object)) m_released[m_releasedCount++] = object;
 }
 
 void ObjectManager::FlushReleased() {
-  if (m_releasedCount > 0) m_heap->FreeBatch(m_released, m_releasedCount);
+  if (m_releasedCount > 0) m_heap->FreeDetached(m_released, m_releasedCount);
   m_releasedCount = 0;
 }

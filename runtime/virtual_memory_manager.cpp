@@ -19,8 +19,6 @@ constexpr int32_t kWordBytes = 8;
 constexpr int32_t kLeftLinkOffset = 8;
 constexpr int32_t kObjectHeapRightLinkOffset = 24;
 constexpr int32_t kBufferHeapRightLinkOffset = 16;
-// How many blocks ahead a batch free asks for a header.
-constexpr int32_t kBatchPrefetchDistance = 8;
 
 // Links and owner words may lie in poisoned bytes in the stress build.
 void* LoadPointer(const void* at) { return heap_words::Load(at); }
@@ -178,8 +176,9 @@ void* VirtualMemoryManager::Malloc(int64_t size) {
   if (static_cast<uint64_t>(size) <= kQuickRequestBytes && !m_checkChoice) {
     int64_t total = m_headerSize + ((size + kHeapGranule - 1) & ~int64_t{kHeapGranule - 1});
     if (total < m_minFragment) total = m_minFragment;
-    if (Fragment* f = m_index.SmallBestFit(total)) {
-      TakeFragment(f, total);
+    const FreeBlockIndex::Choice choice = m_index.SmallBestFit(total);
+    if (Fragment* f = choice.fragment) {
+      TakeFragment(f, choice.size, total);
       SetOwner(f, nullptr);
       return Payload(f);
     }
@@ -261,13 +260,19 @@ Fragment* VirtualMemoryManager::WalkBestFit(int64_t total, const Fragment* skip1
 
 // Inline into Malloc, its usual caller.
 __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t total) {
-  int64_t size = f->size;
+  return TakeFragment(f, f->size, total);
+}
+
+// `size` is f's; the quick path knows it from the bin, and then nothing here
+// reads f, whose header is most likely not in the cache yet.
+__attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t size,
+                                                                               int64_t total) {
   int64_t taken;
   if (size - total > m_headerSize + kSplitSlackBytes) {
     Fragment* rest = At(Bytes(f) + total);
     // The rest's words may overwrite f's index links: f leaves first.
     const bool tookOver = m_index.TakeOverLeast(f, rest, size - total);
-    if (!tookOver) m_index.LeaveSizeOrder(f);
+    if (!tookOver) m_index.LeaveSizeOrder(f, size);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(total));
     heap_words::Unpoison(rest, sizeof rest->size);
     rest->size = size - total;
@@ -279,7 +284,7 @@ __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment
     ++m_fragmentCount;
     taken = total;
   } else {
-    m_index.RemoveAsUsed(f);
+    m_index.RemoveAsUsed(f, size);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(size));
     --m_freeFragmentCount;
     taken = size;
@@ -304,13 +309,15 @@ int32_t VirtualMemoryManager::Free(void* payload) {
 }
 
 // The right neighbour is found by its size, the left one by its footer.
+// Whether the right one is free the start map says, most often from the word
+// that held f's own start: a used neighbour's header is not read at all.
 // Inline into Free, its usual caller.
 __attribute__((always_inline)) inline Fragment* VirtualMemoryManager::ReleaseFragment(Fragment* f) {
   int64_t size = -f->size;
   m_heapUsed -= static_cast<int32_t>(size);
   ++m_freeFragmentCount;
   Fragment* right = At(Bytes(f) + size);
-  if (Bytes(right) < ArenaEnd() && right->size > 0) {
+  if (Bytes(right) < ArenaEnd() && m_index.IsFreeStart(right)) {
     m_index.Remove(right);
     size += right->size;
     --m_fragmentCount;
@@ -347,34 +354,78 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
     for (int32_t i = 0; i < count; ++i) freed += Free(payloads[i]);
     return freed;
   }
-  uint8_t* from = ArenaEnd();
-  uint8_t* to = m_pArena;
+  // Only the start map is touched here: a block leaves it, and the relinking
+  // walk, in address order, finds it there as used with no used start and
+  // frees it. The blocks themselves come in the caller's order, which the
+  // hardware cannot follow, so their headers are read once, by the walk.
+  int64_t lowest = INT64_MAX;
+  int64_t highest = -1;
   for (int32_t i = 0; i < count; ++i) {
-    // The blocks come in the caller's order, not the arena's: their headers
-    // are asked for ahead of their turn.
-    if (i + kBatchPrefetchDistance < count) {
-      __builtin_prefetch(static_cast<const uint8_t*>(payloads[i + kBatchPrefetchDistance]) - m_headerSize, 1);
-    }
-    Fragment* f = UsedFragmentOf(payloads[i]);
-    if (!f) {
+    const int64_t g = DetachedStart(payloads[i]);
+    if (g < 0) {
       if (Contains(payloads[i])) LogError("Free: not a used block");
       continue;
     }
-    int64_t size = -f->size;
-    ClearStart(f);
-    f->size = size;
-    m_heapUsed -= static_cast<int32_t>(size);
-    if (Bytes(f) < from) from = Bytes(f);
-    if (Bytes(f) + size > to) to = Bytes(f) + size;
+    if (g < lowest) lowest = g;
+    if (g > highest) highest = g;
     ++freed;
   }
-  if (freed > 0) RelinkFreeFragments(from, to);
+  if (freed > 0) RelinkDetached(lowest, highest);
   return freed;
+}
+
+void VirtualMemoryManager::RelinkDetached(int64_t lowest, int64_t highest) {
+  Fragment* last = At(m_pArena + highest * kHeapGranule);
+  RelinkFreeFragments(m_pArena + lowest * kHeapGranule, Bytes(last) - last->size);
+}
+
+bool VirtualMemoryManager::DetachForBatch(void* payload) {
+  const int64_t g = m_pArena ? DetachedStart(payload) : -1;
+  if (g < 0) {
+    if (Contains(payload)) LogError("Free: not a used block");
+    return false;
+  }
+  if (g < m_detachedLowest) m_detachedLowest = g;
+  if (g > m_detachedHighest) m_detachedHighest = g;
+  return true;
+}
+
+// `payloads` are exactly the blocks detached since the last call.
+int32_t VirtualMemoryManager::FreeDetached(void* const* payloads, int32_t count) {
+  const int64_t lowest = m_detachedLowest;
+  const int64_t highest = m_detachedHighest;
+  m_detachedLowest = INT64_MAX;
+  m_detachedHighest = -1;
+  if (!m_pArena || !payloads || count <= 0 || highest < 0) return 0;
+  if (BatchPaysOff(count)) {
+    RelinkDetached(lowest, highest);
+    return count;
+  }
+  // Too few for a walk: each is used again and freed on its own.
+  int32_t freed = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    m_starts.SetUsed(GranuleOf(static_cast<uint8_t*>(payloads[i]) - m_headerSize));
+    freed += Free(payloads[i]);
+  }
+  return freed;
+}
+
+// The granule of the used block whose payload is `payload`, now no longer a
+// used start; -1 (and nothing changed) when it is no used block's payload.
+int64_t VirtualMemoryManager::DetachedStart(const void* payload) {
+  const uint64_t offset = reinterpret_cast<uintptr_t>(payload) - reinterpret_cast<uintptr_t>(m_pArena) -
+                          static_cast<uint64_t>(m_headerSize);
+  if (offset >= static_cast<uint64_t>(m_heapSize) || offset % kHeapGranule != 0) return -1;
+  const auto g = static_cast<int64_t>(offset / kHeapGranule);
+  if (!m_starts.IsUsed(g)) return -1;
+  m_starts.ClearUsed(g);
+  return g;
 }
 
 // Only the stretch from the lowest freed block to the end of the highest one
 // changes, with the free Fragments that touch it: the rest of the arena keeps
-// its Fragments and their places in the index.
+// its Fragments and their places in the index. A freed block is one whose
+// size is still negative but whose used start is gone.
 void VirtualMemoryManager::RelinkFreeFragments(uint8_t* from, uint8_t* to) {
   if (Fragment* left = FreeLeftNeighbour(At(from))) from = Bytes(left);
   // The Fragments that were free already leave the index first, with their
@@ -390,6 +441,7 @@ void VirtualMemoryManager::RelinkFreeFragments(uint8_t* from, uint8_t* to) {
   int32_t fragmentsBefore = 0;
   int32_t fragmentsAfter = 0;
   int32_t freeAfter = 0;
+  int64_t released = 0;
   for (uint8_t* p = from; p < to;) {
     Fragment* f = At(p);
     int64_t size = Magnitude(f->size);
@@ -399,10 +451,16 @@ void VirtualMemoryManager::RelinkFreeFragments(uint8_t* from, uint8_t* to) {
     }
     ++fragmentsBefore;
     ++fragmentsAfter;
-    if (f->size > 0) {
+    const bool freedNow = f->size < 0 && !IsUsedStart(f);
+    if (freedNow) released += size;
+    if (f->size > 0 || freedNow) {
       // Later free neighbours join this one, as single frees would have joined them.
       for (uint8_t* q = p + size; q < ArenaEnd();) {
         int64_t next = At(q)->size;
+        if (next < 0 && !IsUsedStart(At(q))) {
+          next = -next;
+          released += next;
+        }
         if (next <= 0 || next > ArenaEnd() - q) break;
         ++fragmentsBefore;
         size += next;
@@ -415,6 +473,7 @@ void VirtualMemoryManager::RelinkFreeFragments(uint8_t* from, uint8_t* to) {
     }
     p += size;
   }
+  m_heapUsed -= static_cast<int32_t>(released);
   m_fragmentCount += fragmentsAfter - fragmentsBefore;
   m_freeFragmentCount += freeAfter - freeBefore;
 }

@@ -59,6 +59,14 @@ class VirtualMemoryManager {
   // reported the same way). A large batch relinks the free list in one walk
   // instead of searching it per block. Returns how many were freed.
   int32_t FreeBatch(void* const* payloads, int32_t count);
+  // The same for a batch freed as the caller meets its blocks (the sweep):
+  // each block leaves the start map at once, while the caller has it at hand
+  // (false, and reported as Free reports it, for an address that is no used
+  // block's payload); FreeDetached then frees all that left, with FreeBatch's
+  // outcome. In between the heap serves requests as usual, and the detached
+  // blocks are neither free nor freeable.
+  bool DetachForBatch(void* payload);
+  int32_t FreeDetached(void* const* payloads, int32_t count);
   // Records the pointer variable that owns a buffer-heap block.
   void setFragmentRelocPointer(void* payload, void* ownerAddress);
   // Payload bytes of a used block; 0 for anything else.
@@ -159,11 +167,16 @@ class VirtualMemoryManager {
   // Takes `total` bytes from the low end of free `f`, or all of it; returns the
   // bytes actually taken.
   int64_t TakeFragment(Fragment* f, int64_t total);
+  int64_t TakeFragment(Fragment* f, int64_t size, int64_t total);
   // Frees a used Fragment, joined with its free neighbours; returns the free
   // Fragment it ended up in.
   Fragment* ReleaseFragment(Fragment* f);
   // Whether one relinking walk is cheaper than `count` single frees.
   bool BatchPaysOff(int32_t count) const;
+  // A batch's block leaves the start map; the relinking walk frees it.
+  int64_t DetachedStart(const void* payload);
+  // Frees blocks detached from granule `lowest` to `highest` in one walk.
+  void RelinkDetached(int64_t lowest, int64_t highest);
   // Joins the free Fragments in [from, to) with their free neighbours and
   // indexes them again, in address order.
   void RelinkFreeFragments(uint8_t* from, uint8_t* to);
@@ -196,6 +209,9 @@ class VirtualMemoryManager {
   // 64-bit layout: the smallest Fragment.
   int32_t m_minFragment = 0;
   BlockStartMap m_starts;
+  // The lowest and highest granule detached since the last FreeDetached.
+  int64_t m_detachedLowest = INT64_MAX;
+  int64_t m_detachedHighest = -1;
   FreeBlockIndex m_index;
 #if CVL_CHECKS
   bool m_checkChoice = true;

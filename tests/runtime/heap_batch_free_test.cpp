@@ -153,6 +153,68 @@ TEST(BatchFree, JoinsTheFreeFragmentsAroundTheStretchItSpans) {
   }
 }
 
+// The highest block of the batch ends at the arena's end, and its neighbours
+// below are freed in the same batch: the stretch reaches the end exactly.
+TEST(BatchFree, ReachesTheArenasEnd) {
+  for (bool relocatable : {false, true}) {
+    VirtualMemoryManager single(kHeapBytes, relocatable);
+    VirtualMemoryManager batch(kHeapBytes, relocatable);
+    std::vector<void*> singleBlocks = Fill(single);
+    std::vector<void*> batchBlocks = Fill(batch);
+    // The rest of the arena in one block, on both heaps alike.
+    const int64_t rest = single.GetHeapSize() - single.GetHeapUsed() - single.GetHeaderSize();
+    singleBlocks.push_back(single.Malloc(rest));
+    batchBlocks.push_back(batch.Malloc(rest));
+    ASSERT_NE(singleBlocks.back(), nullptr);
+    ASSERT_EQ(single.GetFreeFragmentCount(), 0);
+    std::vector<void*> victims;
+    for (int32_t i = kBlocks; i > kBlocks - 40; i -= (i % 3 == 0 ? 2 : 1)) {
+      single.Free(singleBlocks[i]);
+      victims.push_back(batchBlocks[i]);
+    }
+    EXPECT_EQ(batch.FreeBatch(victims.data(), static_cast<int32_t>(victims.size())),
+              static_cast<int32_t>(victims.size()));
+    EXPECT_EQ(ShapeOf(batch), ShapeOf(single)) << (relocatable ? "buffer heap" : "object heap");
+    EXPECT_EQ(batch.CheckHeap(), 0);
+  }
+}
+
+// The sweep's form: blocks leave one by one as they are met, and requests
+// served meanwhile (finalizers allocate and free) cannot take them; the
+// outcome is that of freeing them after those requests. Few blocks are freed
+// one by one, many in one walk.
+TEST(BatchFree, DetachedBlocksEndAsFreedAfterTheRequestsBetween) {
+  for (int32_t every : {2, 37}) {
+    for (bool relocatable : {false, true}) {
+      VirtualMemoryManager single(kHeapBytes, relocatable);
+      VirtualMemoryManager batch(kHeapBytes, relocatable);
+      const std::vector<void*> singleBlocks = Fill(single);
+      const std::vector<void*> batchBlocks = Fill(batch);
+      std::vector<void*> singleVictims;
+      std::vector<void*> detached;
+      for (int32_t i = kBlocks - 1; i >= 0; --i) {
+        if (i % every == 1) {
+          singleVictims.push_back(singleBlocks[i]);
+          ASSERT_TRUE(batch.DetachForBatch(batchBlocks[i]));
+          detached.push_back(batchBlocks[i]);
+        }
+        if (i % 50 == 0) {  // a finalizer's request and free, on both heaps alike
+          ASSERT_EQ(single.Free(singleBlocks[i]), 1);
+          ASSERT_EQ(batch.Free(batchBlocks[i]), 1);
+          ASSERT_NE(single.Malloc(24 + i), nullptr);
+          ASSERT_NE(batch.Malloc(24 + i), nullptr);
+        }
+      }
+      EXPECT_EQ(ShapeOf(batch).freeList, ShapeOf(single).freeList) << "no detached block was handed out";
+      for (void* p : singleVictims) single.Free(p);
+      EXPECT_EQ(batch.FreeDetached(detached.data(), static_cast<int32_t>(detached.size())),
+                static_cast<int32_t>(detached.size()));
+      EXPECT_EQ(ShapeOf(batch), ShapeOf(single)) << "every " << every << (relocatable ? ", buffer heap" : "");
+      EXPECT_EQ(batch.CheckHeap(), 0);
+    }
+  }
+}
+
 TEST(BatchFree, NothingToFreeChangesNothing) {
   VirtualMemoryManager heap(kHeapBytes, false);
   Fill(heap);
