@@ -115,7 +115,8 @@
   REF(ObjectArray, spriteTable)          /* ASprite[17] */                   \
   REF(ByteArray, tileAttributes)         /* two per stored byte */           \
   REF(IntArray, checkpointPosition)      /* int[2] */                        \
-  REF(IntArray, checkpointStock)         /* int[12] */
+  REF(IntArray, checkpointStock)         /* int[12] */                       \
+  REF(CvLibPlayer, levelAnimation)       /* on level sprite 21; nothing draws it */
 
 // ------------------------------------------------------- play and the camera
 #define CVL_GAME_PLAY_STATICS(REF, VALUE)                                    \

@@ -37,6 +37,7 @@ inline constexpr int32_t kFrameScrollTop = 112;
 inline constexpr int32_t kTextConfirm = 0;   // a question's left soft key
 inline constexpr int32_t kTextClose = 1;     // a message's left soft key
 inline constexpr int32_t kTextCancel = 2;    // a question's right soft key
+inline constexpr int32_t kTextCheckpoint = 207;  // the checkpoint's notice, kept at the top left
 inline constexpr int32_t kTextAnswerFirst = 6;   // the first answer's row (choice 1)
 inline constexpr int32_t kTextAnswerSecond = 7;  // the second answer's row (choice 0)
 inline constexpr int32_t kTextContinue = 70;

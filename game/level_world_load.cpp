@@ -11,6 +11,7 @@
 #include "game/level_tables.h"
 #include "runtime/local_roots.h"
 #include "runtime/log.h"
+#include "runtime/new_object.h"
 #include "string_constant_names.h"
 #include "world/entity.h"
 
@@ -32,6 +33,10 @@ constexpr int32_t kFirstSpriteStep = 7;
 constexpr int32_t kLastSpriteStep = 36;
 constexpr int32_t kFifthPalette = 4;
 constexpr int32_t kFifthPaletteFirstModule = 343;
+// The level's animation player: animated scenery, its second animation.
+constexpr int32_t kAnimatedScenery = 21;
+constexpr int32_t kLevelAnimation = 1;
+constexpr int32_t kLoopForever = 0;
 
 MayThrow<void> Open(int32_t name) { return CvLib::openPack(LibraryStringConstant(name)); }
 
@@ -121,6 +126,20 @@ MayThrow<void> LoadLevelSprite(Entity_Statics* s, int32_t n) {
   return {};
 }
 
+// The level's own animation player, looping on the animated scenery when
+// the level has it; a level without it keeps none of an earlier level's.
+void MakeLevelAnimation(cGame_Statics* g, const Entity_Statics* s) {
+  g->levelAnimation = nullptr;
+  ObjectArray* sprites = s->levelSprites;
+  Object* sprite = sprites && kAnimatedScenery < sprites->ElementCount() ? sprites->Get(kAnimatedScenery) : nullptr;
+  if (!sprite || ClassIndexOf(sprite) != k_ASprite) return;
+  CvLibPlayer* player = New<CvLibPlayer>();
+  if (!player) return;
+  g->levelAnimation = player;
+  player->_init_(static_cast<ASprite*>(sprite), 0, 0);
+  player->setAnim(kLevelAnimation, kLoopForever);
+}
+
 // A level starts with no key event awaited or showing.
 void ClearKeyEvent(cGame_Statics* g) {
   g->keyEventNumber = 0;
@@ -168,6 +187,7 @@ MayThrow<void> cGame::loadLevelWorldStep(int32_t step) {
       return {};
     case 39:
       Entity::setupAll();
+      MakeLevelAnimation(g, s);
       ClearKeyEvent(g);
       g->cinematicGroupRunning = 0;
       g->scriptedMoveCount = 0;

@@ -31,6 +31,7 @@ constexpr int32_t kFrameHudScriptedScope = 37;  // the one round of a scene's sc
 constexpr int32_t kFrameThrowDot = 55;
 constexpr int32_t kFrameHudCurrency = 106;
 constexpr int32_t kAnchorTopCentre = 16 | 1;
+constexpr int32_t kAnchorTopLeft = 16 | 4;
 constexpr int32_t kReloadState = 132;
 
 constexpr int32_t kLogicTickMs = 66;
@@ -40,7 +41,6 @@ constexpr int32_t kAmbientLevel = 2;
 constexpr int32_t kAmbientSound = 18;
 constexpr int32_t kWalkFramesMax = 450;
 constexpr int32_t kLookAhead = 0x3500;
-constexpr int32_t kEscortLookUp = -10240;
 constexpr int32_t kCameraSpeed = 61440;
 constexpr int32_t kSettleSlack = 2560;
 constexpr int32_t kIdleState = 128;
@@ -54,6 +54,8 @@ constexpr int32_t kCurrencyFlash = 30;
 constexpr int32_t kNoticeMs = 1500;
 constexpr int32_t kNoticeRiseMax = 45;
 constexpr int32_t kNoticeMargin = 8;
+constexpr int32_t kCheckpointNoticeX = 15;
+constexpr int32_t kCheckpointNoticeY = 10;
 constexpr int32_t kThrowDots = 16;
 constexpr int32_t kWorldBottom = 287;
 constexpr int32_t kSpeechLinesPerPage = 3;
@@ -130,6 +132,13 @@ MayThrow<void> RestartStep(Frame& f) {
     default: g->transitionStep += 1; break;
   }
   return {};
+}
+
+// The notice is the checkpoint's own text (the one the text table holds,
+// not a copy of its words).
+bool IsCheckpointNotice(const CvLib_Statics* c, const String* text) {
+  const ObjectArray* texts = c->textStrings;
+  return texts && ui::kTextCheckpoint < texts->ElementCount() && texts->Get(ui::kTextCheckpoint) == text;
 }
 
 // The look-ahead of the camera from the player's facing or cover.
@@ -486,7 +495,11 @@ void cGame::paintNotification() {
   if (!g->noticeText || !p) return;
   const int32_t rise = std::min(kNoticeRiseMax, (kNoticeMs - g->noticeTimer) / 20);
   ASprite* font = g->spriteTable ? static_cast<ASprite*>(g->spriteTable->Get(ui::kTextFont)) : nullptr;
-  if (font && f.c->currentGraphics) {
+  if (font && f.c->currentGraphics && IsCheckpointNotice(f.c, g->noticeText)) {
+    // Kept in a corner of the view: risen from a player low on the screen
+    // it would reach the HUD's band, which only the HUD paints over.
+    font->drawString(f.c->currentGraphics, g->noticeText, kCheckpointNoticeX, kCheckpointNoticeY, kAnchorTopLeft);
+  } else if (font && f.c->currentGraphics) {
     font->updateStringSize(g->noticeText);
     const int32_t half = BoundStatics<ASprite_Statics>::Peek() ? BoundStatics<ASprite_Statics>::Peek()->textWidth / 2 : 0;
     const int32_t x = std::clamp(p->screenX, kNoticeMargin + half, f.c->screenWidth - kNoticeMargin - half);

@@ -19,7 +19,7 @@ constexpr int32_t kQuestion = 1;
 constexpr int32_t kFromString = -1;
 constexpr int32_t kMessageWidth = 238;
 constexpr int32_t kQuestionWidth = 228;
-constexpr int32_t kChoiceFirst = 1;
+// A question's answer: 1 the first row (any choice but these), 0 the second.
 constexpr int32_t kChoiceSecond = 0;
 constexpr int32_t kChoiceCancelled = 2;
 constexpr int32_t kAnchorCentre = 3;

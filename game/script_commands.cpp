@@ -31,7 +31,6 @@ constexpr int32_t kMaxCurrency = 999;
 constexpr int32_t kByteVariables = 70;
 constexpr int32_t kIntVariables = 2;
 constexpr int32_t kNoticeMs = 1500;
-constexpr int32_t kCheckpointText = 207;
 constexpr int32_t kMissionTitleText = 189;
 constexpr int32_t kGameEndTitleText = 234;
 constexpr int32_t kTitleWidth = 205;
@@ -213,7 +212,7 @@ void Checkpoint(cGame_Statics* g, int32_t id, int32_t cinematic) {
     for (int32_t w : kCheckpointWeapons) g->checkpointStock->Set(w, stock->Get(w));
   }
   g->checkpointCinematic = cinematic;
-  ShowNotice(g, kCheckpointText);
+  ShowNotice(g, interface_numbers::kTextCheckpoint);
   g->checkpointCurrency = g->currency;
 }
 

@@ -16,8 +16,6 @@ constexpr int64_t kWholeStep = 0x10000;
 // The contact is reported one pixel and 4/256 early in the direction of travel.
 constexpr int64_t kContactWidening = 260;
 constexpr int32_t kBoxLength = 4;
-// Level sprites at or above this number are the game's fixed sprites.
-constexpr int32_t kGameSpriteBase = Entity::kGameSpriteBase;
 // Sprite sets whose props take the player's fixed box.
 constexpr int32_t kCarriedPropSpriteA = 26;
 constexpr int32_t kCarriedPropSpriteB = 3;

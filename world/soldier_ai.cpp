@@ -22,6 +22,7 @@ constexpr int32_t kAnimShot = 5;
 constexpr int32_t kAnimShotLast = 9;
 constexpr int32_t kAnimRun = 10;
 constexpr int32_t kAnimFire = 15;
+constexpr int32_t kAnimFireLast = 19;
 constexpr int32_t kAnimDeath = 38;
 constexpr int32_t kAnimHurt = 43;
 constexpr int32_t kAnimStrike = 59;
@@ -80,6 +81,13 @@ constexpr int32_t kWeaponByKind[] = {4, 0, 12, 13, 14};
 bool IsShotAnim(const Entity* e) {
   const int32_t a = e->animPlayer ? e->animPlayer->anim : -1;
   return a >= kAnimShot && a <= kAnimShotLast && !e->animPlayer->done;
+}
+
+// A burst's fire animation loops, so it never finishes: the burst's end
+// takes it as finished, or the soldier would fire at nothing for ever.
+bool BurstLoopPlays(const Entity* e) {
+  const CvLibPlayer* a = e->animPlayer;
+  return a && a->anim >= kAnimFire && a->anim <= kAnimFireLast && a->loops < 0;
 }
 
 bool IsStrikeAnim(const Entity* e) {
@@ -650,7 +658,8 @@ void Entity::aiBurst() {
     return;
   }
   if (GetPendingException()) return;
-  if (npcWeapon != secondaryWeapon && Elapsed(weaponTick, kRifleBurst) && AnimDone(this)) {
+  const bool burstOver = Elapsed(weaponTick, kRifleBurst) && (AnimDone(this) || BurstLoopPlays(this));
+  if (npcWeapon != secondaryWeapon && burstOver) {
     return setAiState(kAiIdle);
   }
   if (fireBurst()) {

@@ -94,5 +94,32 @@ TEST_F(Level0SoldiersTest, AGuardThatHearsThePlayerBehindItsBackTurnsToLookAndFi
   EXPECT_EQ(guard->aiTarget, player);
 }
 
+// A soldier told to engage without having seen the player (a group's alert)
+// sweeps with suppressive bursts; the bursts end after their 16 frames and
+// it goes back to its post, whether the player lives or not, out of sight.
+TEST_F(Level0SoldiersTest, ASuppressiveBurstEndsAndTheSoldierGoesBackToItsPost) {
+  PlayerAt(600, 540);  // far off, unseen
+  Entity* patrol = Soldier(kPatrolId);
+  ASSERT_NE(patrol, nullptr);
+  Frames(2);
+  patrol->detected = 0;
+  patrol->setAiState(Entity::kAiEngage);
+  ASSERT_EQ(patrol->combatKind, Entity::kCombatBurst);
+  int32_t firstFrames = 0, laterBursts = 0;
+  for (int32_t f = 0; f < 300; ++f) {
+    const int32_t lastShot = patrol->npcWeapon->Get(Entity::kWeaponLastShot);
+    Frames(1);
+    const bool burst = patrol->npcWeapon->Get(Entity::kWeaponLastShot) != lastShot;
+    if (f < 40) {
+      firstFrames += burst;
+    } else {
+      laterBursts += burst;
+    }
+  }
+  EXPECT_GT(firstFrames, 0) << "it fired its bursts";
+  EXPECT_NE(patrol->state, Entity::kAiEngage) << "and left the fight";
+  EXPECT_EQ(laterBursts, 0) << "no bursts at nothing for ever";
+}
+
 }  // namespace
 }  // namespace game_test

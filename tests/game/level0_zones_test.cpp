@@ -47,6 +47,53 @@ TEST_F(Level0ZonesTest, TheZoneAcrossTheRoadKeepsTheCheckpoint) {
   EXPECT_EQ(log.Take(), Lines{});
 }
 
+// Risen from a player low on the screen, as a restart can leave him, the
+// notice would reach the HUD's band, which the world never paints over: the
+// checkpoint's notice keeps to the top left corner instead.
+TEST_F(Level0ZonesTest, TheCheckpointsNoticeKeepsToTheTopLeftCornerWhereverThePlayerStands) {
+  PlayerAt(368, 300);
+  Frame(canvas);
+  ASSERT_EQ(G().noticeText, CvLib::getString(207)) << "the checkpoint's own text";
+  auto* gr = S().currentGraphics;
+  const auto paintOnGround = [&](int32_t playerScreenY) {
+    gr->setClip(0, 0, 320, 320);
+    gr->setColor(0x102030);
+    gr->fillRect(0, 0, 320, 320);
+    G().player->screenX = 160;
+    G().player->screenY = playerScreenY;
+    G().noticeTimer = 300;  // risen its full 45 px
+    cGame::paintNotification();
+  };
+  const uint16_t ground = (paintOnGround(-1000), lcdui_test::UnitAt(Screen(), 300, 300));
+  for (const int32_t y : {330, 300, 100}) {
+    paintOnGround(y);
+    int32_t inHud = 0, inCorner = 0, elsewhere = 0;
+    for (int32_t py = 0; py < 320; ++py) {
+      for (int32_t px = 0; px < 320; ++px) {
+        if (lcdui_test::UnitAt(Screen(), px, py) == ground) continue;
+        if (py >= 287) {
+          ++inHud;
+        } else if (px >= 15 && py >= 10 && py < 30) {
+          ++inCorner;
+        } else {
+          ++elsewhere;
+        }
+      }
+    }
+    EXPECT_EQ(inHud, 0) << "player at screen y " << y;
+    EXPECT_GT(inCorner, 0) << "player at screen y " << y;
+    EXPECT_EQ(elsewhere, 0) << "player at screen y " << y;
+  }
+  // Any other notice still rises over the player.
+  G().noticeText = NewString("Armour mended");
+  paintOnGround(200);
+  int32_t overPlayer = 0;
+  for (int32_t py = 200 - 47 - 45; py < 200 - 47 - 45 + 20; ++py) {
+    for (int32_t px = 100; px < 220; ++px) overPlayer += lcdui_test::UnitAt(Screen(), px, py) != ground;
+  }
+  EXPECT_GT(overPlayer, 0);
+}
+
 TEST_F(Level0ZonesTest, TheDoorwayEndsTheMissionTowardTheCamp) {
   cGame::resetProgress();
   StandAt(416, 188);

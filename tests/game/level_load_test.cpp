@@ -72,6 +72,25 @@ TEST_F(LevelLoadTest, LevelZeroLoadsItsMapAndItsEntities) {
   for (int32_t n : {2, 5, 9, 21}) EXPECT_NE(W().levelSprites->Get(n), nullptr) << "level sprite " << n;
 }
 
+// The level's own animation player loops the animated scenery's second
+// animation; a level without that sprite has none, not an earlier level's.
+TEST_F(LevelLoadTest, TheAnimatedSceneryGetsTheLevelsAnimationPlayer) {
+  G().levelIndex = 0;
+  cGame::startLoading(cGame::kLoadLevel);
+  for (int32_t i = 0; i < 100 && !G().loadingDone; ++i) Done(cGame::loadStep());
+  ASSERT_TRUE(G().loadingDone);
+  log.Take();
+  CvLibPlayer* player = G().levelAnimation;
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->sprite, W().levelSprites->Get(21));
+  EXPECT_EQ(player->anim, 1);
+  EXPECT_LT(player->loops, 0) << "looping";
+  EXPECT_FALSE(player->isAnimDone());
+  W().levelSprites->Set(21, nullptr);
+  Done(cGame::loadLevelWorldStep(39));
+  EXPECT_EQ(G().levelAnimation, nullptr);
+}
+
 }  // namespace
 }  // namespace game_test
 

@@ -234,6 +234,9 @@ BULLETS = ["............", ".#.#.#.#.#..", "#O#O#O#O#O#.", "#o#o#o#o#o#.", "#o#o
 MARKER = ["....#######....", "..##ooooooo##..", ".#oo.......oo#.", "#o...........o#", ".#oo.......oo#.",
           "..##ooooooo##..", "....#######...."]
 CROSS = ["#.....#", ".#...#.", "..#.#..", "...#...", "..#.#..", ".#...#.", "#.....#"]
+# Over the player's head when a mission marks him: a point downward.
+PLAYER_MARK = ["###########", "#OOOOOOOOO#", ".#Ooooo--#.", "..#Ooo--#..", "...#Oo-#...", "....#o#....",
+               ".....#....."]
 SIGHT = ["....#....", "....#....", ".........", "##.....##", ".........", "....#....", "....#...."]
 
 
@@ -300,6 +303,7 @@ def make_interface():
     grenade_icon = add_pattern(doc, "grenadeIcon", GRENADE_ICON, {"#": "ink", "o": "olive2", "O": "olive3"})
     bullets = add_pattern(doc, "bullets", BULLETS, {"#": "ink", "o": "gold1", "O": "gold3"})
     marker = add_pattern(doc, "marker", MARKER, {"#": "ink", "o": "gold2"})
+    player_mark = add_pattern(doc, "playerMark", PLAYER_MARK, {"#": "ink", "O": "gold3", "o": "gold2", "-": "gold1"})
 
     # The HUD's weapon area, drawn at the bottom left corner (0, 320) into
     # the 33 rows under the play view: a panel, the weapon's picture, its
@@ -384,7 +388,11 @@ def make_interface():
         doc.frame("hudShotgun%d" % loaded, hud_panel() + pips + [(shotgun, 68, -27)] + hud_counts(79, True),
                   "33-38: the HUD with the shotgun, 5 down to 0 shells loaded; grenades at x 79, rounds at x 46"
                   if n == 33 else None)
-    for n in range(39, 55):
+    # 39, 40: the mark over a player a mission points out, drawn at his
+    # feet: its point a few pixels over his head (39 px tall), bobbing.
+    doc.frame("playerMarkHigh", [(player_mark, -5, -51)], "the mark over the player, bobbing (40 too); drawn at his feet")
+    doc.frame("playerMarkLow", [(player_mark, -5, -50)])
+    for n in range(41, 55):
         spare(n)
     doc.frame("throwDot", [(dot, -1, -1)], "a dot of the throw preview")
     for n in range(56, 65):
@@ -465,6 +473,9 @@ def make_interface():
         if 18 <= n <= 26:
             doc.animation("keyEvent%d" % (n - 17), [("keyCap%d" % (n - 17), 6), ("blank", 2)],
                           "key events 1 to 9 show their key, blinking" if n == 18 else None)
+        elif n == 15:
+            doc.animation("playerMark", [("playerMarkHigh", 3), ("playerMarkLow", 3)],
+                          "the mark a mission can show over the player")
         elif n == 29:
             doc.animation("keyEventDone", [("keyTick", 8)], "a key event answered")
         elif n == 30:
