@@ -8,8 +8,8 @@
 # captain welcomes the player. Checked: the run's state changes, the
 # cutscene's start and a log that holds nothing else while playing but the
 # test hook's two hits (turned away in the camp and still in the mission)
-# and the coin's sound, the saved game after the return (the mission done,
-# its reward and coin stored), and four frames against their goldens: the
+# and the coin's sound, the saved game on leaving the camp and after the
+# return (the mission done, its reward and coin stored), and four frames against their goldens: the
 # march, the mission's briefing, the field report, the first frame back in
 # the camp. CVL_UPDATE_GOLDENS=1 writes the goldens instead (look at them
 # before committing them).
@@ -17,7 +17,8 @@ source "$(dirname "$0")/lib.bash"
 keys="$(dirname "$0")/keys/campaign_mission_to_camp.keys"
 goldens="$(dirname "$0")/golden"
 frames=(430:march 540:briefing 755:report 875:camp)
-python3 - "$work/save" <<'PY'
+write_save() {
+  python3 - "$1" <<'PY'
 import struct, sys
 folder = sys.argv[1]
 open(folder + "/rms_thornveil.db", "wb").write(struct.pack(">iii", 1, 1, 1))
@@ -27,6 +28,8 @@ for i in (1, 4, 8, 9, 56):  # sound on, a fresh record, difficulty 1, the prolog
 record[41:45] = b"\xff\xff\xff\xff"  # no stock packed
 open(folder + "/rms_thornveil.db_1.db", "wb").write(bytes(record))
 PY
+}
+write_save "$work/save"
 dumps=()
 for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
 set +e
@@ -49,6 +52,22 @@ rest = [l for l in lines[start + 1:] if not l.startswith("world ") and not l.sta
 if rest != ["test-damage 30: health 100", "cutscene 1 at frame 409", "test-damage 30: health 100",
             "sound 17 plays", "runtime destroyed"]:
     sys.exit("while playing: %r" % rest)
+PY
+# Leaving the camp saves the game: the same keys stopped once the first
+# mission has begun to load find the record as it was, but for the stock
+# the camp's player packed (bytes 41 to 44: nothing kept).
+mkdir -p "$work/leave"
+write_save "$work/leave"
+timeout 600 "$game" --headless --save-dir "$work/leave" --script "$keys" --max-frames 480 > /dev/null 2>&1 \
+  || fail "the run that leaves the camp"
+python3 - "$work/leave/rms_thornveil.db_1.db" <<'PY' || fail "the saved game on leaving the camp"
+import sys
+r = open(sys.argv[1], "rb").read()
+want = bytearray(70)
+for i in (1, 4, 8, 9, 56):
+    want[i] = 1
+if r != bytes(want):
+    sys.exit("stored %s\n  want %s" % (r.hex(), bytes(want).hex()))
 PY
 # After the return: the first mission done (byte 29), the report's reward
 # of 100 and the coin's 25 in the money (bytes 24 to 27), the stock the
