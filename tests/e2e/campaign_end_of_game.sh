@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # The campaign's last mission played from the camp to the end of the game
 # on the real binary: a saved game written here by hand (the prologue and
-# missions 1 to 5 done) is continued into the camp, whose road's end plays
-# the march out and loads the last mission not yet done. At the dais the
-# mission is marked done and the game ends: the field report pays the
-# reward, and the loading screen leads to the main menu (not to the
-# promotion, which only the Hollow's end leads to), whose continue now
-# replays the last mission. Checked: the run's state changes, the cutscene's
-# start and a log that holds nothing else while playing but the test hook's
-# two hits (turned away in the camp and still in the mission), the two
-# coins' sounds and the menu's music, the saved game after the end (the
-# last mission done, its reward and coins stored), and three frames against
-# their goldens: the last mission's briefing, the field report, the main
-# menu after the end. CVL_UPDATE_GOLDENS=1 writes the goldens instead (look
-# at them before committing them).
+# missions 1 to 5 done, the rifle's rounds packed) is continued into the
+# camp, whose road's end plays the march out and loads the last mission
+# not yet done. At the dais the mission is marked done and the game ends:
+# the field report pays the reward, and the loading screen leads to the
+# main menu (not to the promotion, which only the Hollow's end leads to),
+# whose continue now replays the last mission. Checked: the run's state
+# changes, the cutscene's start and a log that holds nothing else while
+# playing but the test hook's two hits (turned away in the camp and still
+# in the mission), the two coins' sounds and the menu's music, the saved
+# game after the end (the last mission done, its reward and coins stored),
+# and three frames against their goldens: the last mission's briefing, the
+# field report, the main menu after the end. CVL_UPDATE_GOLDENS=1 writes
+# the goldens instead (look at them before committing them).
 source "$(dirname "$0")/lib.bash"
 keys="$(dirname "$0")/keys/campaign_end_of_game.keys"
 goldens="$(dirname "$0")/golden"
@@ -26,7 +26,7 @@ record = bytearray(70)
 # sound on, a fresh record, difficulty 1, missions 1 to 5 and the prologue done
 for i in (1, 4, 8, 9, 29, 30, 31, 32, 33, 56):
     record[i] = 1
-record[41:45] = b"\xff\xff\xff\xff"  # no stock packed
+record[41:45] = (300 << 21).to_bytes(4, "big")  # the rifle's rounds (weapon 5, shifted by 21)
 open(folder + "/rms_thornveil.db_1.db", "wb").write(bytes(record))
 PY
 dumps=()
@@ -54,7 +54,7 @@ if rest != ["test-damage 30: health 100", "cutscene 1 at frame 409", "test-damag
 PY
 # After the end: the last mission done (byte 34), the report's reward of
 # 100 and the two coins' 50 in the money (bytes 24 to 27), the stock the
-# report packed (bytes 41 to 44: nothing kept). Continue reads it back and
+# report packed (bytes 41 to 44: the rifle's 300 rounds, none fired). Continue reads it back and
 # replays the last mission, which stores nothing more.
 python3 - "$work/save/rms_thornveil.db_1.db" <<'PY' || fail "the saved game"
 import sys
@@ -63,6 +63,7 @@ want = bytearray(70)
 for i in (1, 4, 8, 9, 29, 30, 31, 32, 33, 34, 56):
     want[i] = 1
 want[24:28] = (150).to_bytes(4, "big")
+want[41:45] = (300 << 21).to_bytes(4, "big")
 if r != bytes(want):
     sys.exit("stored %s\n  want %s" % (r.hex(), bytes(want).hex()))
 PY

@@ -1,35 +1,39 @@
 #!/usr/bin/env bash
 # The campaign played through the camp on the real binary: a saved game
-# written here by hand (the prologue done, byte 56) is continued into the
-# camp; the road's end in the north plays the march out of the camp and
-# ends the camp toward the first mission not yet done, whose loading screen
-# shows its briefing. The first mission is played to its end, its field
-# report pays the reward, and the game goes back to the camp, where the
-# captain welcomes the player. Checked: the run's state changes, the
-# cutscene's start and a log that holds nothing else while playing but the
-# test hook's two hits (turned away in the camp and still in the mission)
-# and the coin's sound, the saved game on leaving the camp and after the
-# return (the mission done, its reward and coin stored), and four frames against their goldens: the
-# march, the mission's briefing, the field report, the first frame back in
-# the camp. CVL_UPDATE_GOLDENS=1 writes the goldens instead (look at them
-# before committing them).
+# written here by hand (the prologue done, byte 56, and its rifle rounds
+# packed) is continued into the camp; the road's end in the north plays
+# the march out of the camp and ends the camp toward the first mission not
+# yet done, whose loading screen shows its briefing. The first mission is
+# played to its end, its field report pays the reward, and the game goes
+# back to the camp, where the captain welcomes the player. Checked: the
+# run's state changes, the cutscene's start and a log that holds nothing
+# else while playing but the test hook's two hits (turned away in the camp
+# and still in the mission) and the coin's sound, the saved game on
+# leaving the camp and after the return (the mission done, its reward and
+# coin stored), and four frames against their goldens: the march, the
+# mission's briefing, the field report, the first frame back in the camp.
+# CVL_UPDATE_GOLDENS=1 writes the goldens instead (look at them before
+# committing them).
 source "$(dirname "$0")/lib.bash"
 keys="$(dirname "$0")/keys/campaign_mission_to_camp.keys"
 goldens="$(dirname "$0")/golden"
 frames=(430:march 540:briefing 755:report 875:camp)
+# write_save FOLDER STOCK: the record with the packed stock STOCK (bytes
+# 41 to 44, a signed number).
 write_save() {
-  python3 - "$1" <<'PY'
+  python3 - "$1" "$2" <<'PY'
 import struct, sys
 folder = sys.argv[1]
 open(folder + "/rms_thornveil.db", "wb").write(struct.pack(">iii", 1, 1, 1))
 record = bytearray(70)
 for i in (1, 4, 8, 9, 56):  # sound on, a fresh record, difficulty 1, the prologue done
     record[i] = 1
-record[41:45] = b"\xff\xff\xff\xff"  # no stock packed
+record[41:45] = int(sys.argv[2]).to_bytes(4, "big", signed=True)
 open(folder + "/rms_thornveil.db_1.db", "wb").write(bytes(record))
 PY
 }
-write_save "$work/save"
+# The prologue leaves the rifle's 300 rounds packed (weapon 5, shifted by 21).
+write_save "$work/save" $((300 << 21))
 dumps=()
 for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
 set +e
@@ -53,11 +57,12 @@ if rest != ["test-damage 30: health 100", "cutscene 1 at frame 409", "test-damag
             "sound 17 plays", "runtime destroyed"]:
     sys.exit("while playing: %r" % rest)
 PY
-# Leaving the camp saves the game: the same keys stopped once the first
-# mission has begun to load find the record as it was, but for the stock
-# the camp's player packed (bytes 41 to 44: nothing kept).
+# Leaving the camp saves the game: the same keys, from a record with no
+# stock packed (-1) and stopped once the first mission has begun to load,
+# find the record as it was but for the stock the camp's player packed
+# (bytes 41 to 44: nothing kept).
 mkdir -p "$work/leave"
-write_save "$work/leave"
+write_save "$work/leave" -1
 timeout 600 "$game" --headless --save-dir "$work/leave" --script "$keys" --max-frames 480 > /dev/null 2>&1 \
   || fail "the run that leaves the camp"
 python3 - "$work/leave/rms_thornveil.db_1.db" <<'PY' || fail "the saved game on leaving the camp"
@@ -71,7 +76,8 @@ if r != bytes(want):
 PY
 # After the return: the first mission done (byte 29), the report's reward
 # of 100 and the coin's 25 in the money (bytes 24 to 27), the stock the
-# report packed (bytes 41 to 44: no grenades, rifle or scope rounds kept).
+# report packed (bytes 41 to 44: the rifle's 300 rounds carried through,
+# none fired).
 python3 - "$work/save/rms_thornveil.db_1.db" <<'PY' || fail "the saved game"
 import sys
 r = open(sys.argv[1], "rb").read()
@@ -79,6 +85,7 @@ want = bytearray(70)
 for i in (1, 4, 8, 9, 29, 56):
     want[i] = 1
 want[24:28] = (125).to_bytes(4, "big")
+want[41:45] = (300 << 21).to_bytes(4, "big")
 if r != bytes(want):
     sys.exit("stored %s\n  want %s" % (r.hex(), bytes(want).hex()))
 PY
