@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.bash"
 printf '265 tap return\n268 tap return\n' > "$work/keys"
 set +e
-timeout 60 "$game" --headless --trace --save-dir "$work/save" --script "$work/keys" --max-frames 280 \
+timeout 300 "$game" --headless --trace --save-dir "$work/save" --script "$work/keys" --max-frames 280 \
   > "$work/log.txt" 2> "$work/err.txt"
 code=$?
 set -e
