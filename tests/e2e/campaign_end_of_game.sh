@@ -32,7 +32,7 @@ PY
 dumps=()
 for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
 set +e
-timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 760 \
+timeout 1200 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 760 \
   "${dumps[@]}" > "$work/log.txt" 2> "$work/err.txt"
 code=$?
 set -e

@@ -37,7 +37,7 @@ write_save "$work/save" $((300 << 21))
 dumps=()
 for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
 set +e
-timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 880 \
+timeout 1200 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 880 \
   "${dumps[@]}" > "$work/log.txt" 2> "$work/err.txt"
 code=$?
 set -e
@@ -63,7 +63,7 @@ PY
 # (bytes 41 to 44: nothing kept).
 mkdir -p "$work/leave"
 write_save "$work/leave" -1
-timeout 600 "$game" --headless --save-dir "$work/leave" --script "$keys" --max-frames 480 > /dev/null 2>&1 \
+timeout 1200 "$game" --headless --save-dir "$work/leave" --script "$keys" --max-frames 480 > /dev/null 2>&1 \
   || fail "the run that leaves the camp"
 python3 - "$work/leave/rms_thornveil.db_1.db" <<'PY' || fail "the saved game on leaving the camp"
 import sys

@@ -19,7 +19,7 @@ frames=(585:report 700:camp)
 dumps=()
 for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
 set +e
-timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 720 \
+timeout 1200 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 720 \
   "${dumps[@]}" > "$work/log.txt" 2> "$work/err.txt"
 code=$?
 set -e

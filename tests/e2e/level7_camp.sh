@@ -5,8 +5,8 @@
 # captain speaks by the fire under his name, Bray greets the player at his
 # counter, and the old stair under the chapel answers, through its chain of
 # conditions on save byte 57, that it is blocked. The camp's road north
-# ends the mission through its cutscene, which this build does not play
-# yet, so the walk stops at the stair. Checked: the run's state changes, a
+# and its march out are campaign_mission_to_camp.sh's; this walk stops at
+# the stair. Checked: the run's state changes, a
 # log that holds nothing while playing but the test hook's hit, which the
 # hidden sequence of play turns away, the saved game, and the three
 # dialogues' frames against their goldens. CVL_UPDATE_GOLDENS=1 writes the
