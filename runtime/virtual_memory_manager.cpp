@@ -657,7 +657,10 @@ int32_t VirtualMemoryManager::MoveOwnedBlocks() {
     Fragment* f = blocks[i];
     if (!IsMovable(f)) continue;
     int64_t length = -f->size;
-    Fragment* dst = FindBestFit(length, nullptr, nullptr);
+    // The index alone places the copies: they are this build's own moves,
+    // not requests, and the walk beside each made every compaction cost the
+    // square of the block count. The request that follows is checked.
+    Fragment* dst = m_index.BestFit(length, nullptr, nullptr);
     if (dst && CopyRun(Bytes(f), dst, length)) {
       SetOwner(f, nullptr);  // its owner follows the copy now
       blocks[moved++] = f;
