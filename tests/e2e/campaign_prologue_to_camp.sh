@@ -13,53 +13,22 @@
 # CVL_UPDATE_GOLDENS=1 writes the goldens instead (look at them before
 # committing them).
 source "$(dirname "$0")/lib.bash"
-keys="$(dirname "$0")/keys/campaign_prologue_to_camp.keys"
-goldens="$(dirname "$0")/golden"
+# Two levels are played: twice a level run's guard.
+E2E_HANG_GUARD=${E2E_HANG_GUARD:-1200}
 frames=(585:report 700:camp)
-dumps=()
-for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
-set +e
-timeout 1200 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 720 \
-  "${dumps[@]}" > "$work/log.txt" 2> "$work/err.txt"
-code=$?
-set -e
-[ $code -eq 0 ] || fail "exit code $code: $(cat "$work/err.txt")"
-want=("state 1 -> 2 at frame 1" "state 2 -> 4 at frame 236" "state 4 -> 3 at frame 261"
-  "state 3 -> 6 at frame 269" "state 6 -> 14 at frame 273" "state 14 -> 4 at frame 277"
-  "state 4 -> 17 at frame 340" "state 17 -> 23 at frame 573" "state 23 -> 4 at frame 595"
-  "state 4 -> 17 at frame 675")
-got=$(grep '^state ' "$work/log.txt")
-[ "$got" = "$(printf '%s\n' "${want[@]}")" ] || fail "the way to the camp went otherwise: $got"
-python3 - "$work/log.txt" <<'PY' || fail "the play's log"
-import sys
-lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
-start = lines.index("state 4 -> 17 at frame 340")
-rest = [l for l in lines[start + 1:] if not l.startswith("world ") and not l.startswith("state ")]
-if rest != ["sound 16 plays", "sound 16 plays", "cutscene 1 at frame 415", "test-damage 30: health 100",
-            "cutscene 1 ends at frame 547", "runtime destroyed"]:
-    sys.exit("while playing: %r" % rest)
-PY
+play_keys "$(dirname "$0")/keys/campaign_prologue_to_camp.keys" 720 "${frames[@]}"
+states_are "the way to the camp" \
+  "state 1 -> 2 at frame 1" "state 2 -> 4 at frame 236" "state 4 -> 3 at frame 261" \
+  "state 3 -> 6 at frame 269" "state 6 -> 14 at frame 273" "state 14 -> 4 at frame 277" \
+  "state 4 -> 17 at frame 340" "state 17 -> 23 at frame 573" "state 23 -> 4 at frame 595" \
+  "state 4 -> 17 at frame 675"
+play_log_is "state 4 -> 17 at frame 340" \
+  "sound 16 plays" "sound 16 plays" "cutscene 1 at frame 415" "test-damage 30: health 100" \
+  "cutscene 1 ends at frame 547" "runtime destroyed"
 # After the return: the fresh record (bytes 4 and 9), sound on, difficulty
 # 2, the prologue done (byte 56), no money, and the stock the report
-# packed (bytes 41 to 44: the rifle's 300 rounds, no grenades, no scope).
-python3 - "$work/save/rms_thornveil.db_1.db" <<'PY' || fail "the saved game"
-import sys
-r = open(sys.argv[1], "rb").read()
-want = bytearray(70)
-for i in (1, 4, 9, 56):
-    want[i] = 1
-want[8] = 2
-want[41:45] = (300 << 21).to_bytes(4, "big")
-if r != bytes(want):
-    sys.exit("stored %s\n  want %s" % (r.hex(), bytes(want).hex()))
-PY
-for f in "${frames[@]}"; do
-  name=${f##*:}
-  if [ "${CVL_UPDATE_GOLDENS:-}" = 1 ]; then
-    cp "$work/$name.png" "$goldens/campaign_prologue_to_camp_$name.png"
-  else
-    python3 "$(dirname "$0")/png_equal.py" "$goldens/campaign_prologue_to_camp_$name.png" "$work/$name.png" \
-      || fail "the $name frame is not its golden"
-  fi
-done
+# packed (bytes 41 to 44: the rifle's 300 rounds, weapon 5 shifted by 21,
+# no grenades, no scope).
+saved_game_is 1 4 9 56 8=2 41=37 42=128
+frames_are_goldens campaign_prologue_to_camp "${frames[@]}"
 echo "campaign prologue to camp: ok"

@@ -16,43 +16,22 @@
 # CVL_UPDATE_GOLDENS=1 writes the goldens instead (look at them before
 # committing them).
 source "$(dirname "$0")/lib.bash"
-keys="$(dirname "$0")/keys/level2_mount.keys"
-goldens="$(dirname "$0")/golden"
 frames=(588:hint 603:mounted 632:camp)
-dumps=()
-for f in "${frames[@]}"; do dumps+=(--dump "${f%%:*}:$work/${f##*:}.png"); done
-set +e
-timeout 600 "$game" --headless --trace --save-dir "$work/save" --script "$keys" --max-frames 670 \
-  "${dumps[@]}" > "$work/log.txt" 2> "$work/err.txt"
-code=$?
-set -e
-[ $code -eq 0 ] || fail "exit code $code: $(cat "$work/err.txt")"
-want=("state 1 -> 2 at frame 1" "state 2 -> 4 at frame 236" "state 4 -> 3 at frame 261"
-  "state 3 -> 6 at frame 269" "state 6 -> 7 at frame 295" "state 7 -> 4 at frame 307"
-  "state 4 -> 17 at frame 372" "state 17 -> 23 at frame 654")
-got=$(grep '^state ' "$work/log.txt")
-[ "$got" = "$(printf '%s\n' "${want[@]}")" ] || fail "the way to the gun and the fire went otherwise: $got"
+play_keys "$(dirname "$0")/keys/level2_mount.keys" 670 "${frames[@]}"
+states_are "the way to the gun and the fire" \
+  "state 1 -> 2 at frame 1" "state 2 -> 4 at frame 236" "state 4 -> 3 at frame 261" \
+  "state 3 -> 6 at frame 269" "state 6 -> 7 at frame 295" "state 7 -> 4 at frame 307" \
+  "state 4 -> 17 at frame 372" "state 17 -> 23 at frame 654"
 # From the start of play: the test hook's hit turned away, the marsh's
 # birds, the coin on the causeway, then the gun's thirty shots: at a raider
-# while one is in sight, else at nothing.
-python3 - "$work/log.txt" <<'PY' || fail "the play's log"
-import sys
-lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
-start = lines.index("state 4 -> 17 at frame 372")
-rest = [l for l in lines[start + 1:] if not l.startswith(("world ", "state "))]
-runs = [(9, 11), (1, 21), (1, 11), (2, 21), (2, 11), (2, 21), (6, 11), (2, 21), (4, 11), (1, 21)]
-shots = [l for n, sound in runs for l in ["sound %d plays" % sound] * n]
-want = ["test-damage 30: health 100", "sound 18 plays", "sound 17 plays", "sound 18 plays"] + shots
-if rest != want + ["sound 18 plays", "runtime destroyed"]:
-    sys.exit("while playing: %r" % rest)
-PY
-for f in "${frames[@]}"; do
-  name=${f##*:}
-  if [ "${CVL_UPDATE_GOLDENS:-}" = 1 ]; then
-    cp "$work/$name.png" "$goldens/level2_mount_$name.png"
-  else
-    python3 "$(dirname "$0")/png_equal.py" "$goldens/level2_mount_$name.png" "$work/$name.png" \
-      || fail "the $name frame is not its golden"
-  fi
+# (sound 11) while one is in sight, else at nothing (sound 21), in runs of
+# COUNT:SOUND.
+shots=()
+for run in 9:11 1:21 1:11 2:21 2:11 2:21 6:11 2:21 4:11 1:21; do
+  for ((i = 0; i < ${run%%:*}; i++)); do shots+=("sound ${run##*:} plays"); done
 done
+play_log_is "state 4 -> 17 at frame 372" \
+  "test-damage 30: health 100" "sound 18 plays" "sound 17 plays" "sound 18 plays" "${shots[@]}" \
+  "sound 18 plays" "runtime destroyed"
+frames_are_goldens level2_mount "${frames[@]}"
 echo "level 2 mount: ok"

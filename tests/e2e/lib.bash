@@ -37,12 +37,14 @@ e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # run_game NAME SAVE KEYS FRAMES ARG... : plays KEYS headless for FRAMES
 # frames with the trace on, the saved games in the folder SAVE, the output in
-# $work/NAME.txt and the errors in $work/NAME.err.
+# $work/NAME.txt and the errors in $work/NAME.err. A run is ended as hung
+# after E2E_HANG_GUARD seconds (600); a script that plays several levels
+# sets more.
 run_game() {
   local name=$1 save=$2 keys=$3 frames=$4 code; shift 4
   mkdir -p "$save"
   set +e
-  timeout 600 "$game" --headless --trace --save-dir "$save" --script "$keys" --max-frames "$frames" "$@" \
+  timeout "${E2E_HANG_GUARD:-600}" "$game" --headless --trace --save-dir "$save" --script "$keys" --max-frames "$frames" "$@" \
     > "$work/$name.txt" 2> "$work/$name.err"
   code=$?
   set -e
@@ -84,12 +86,25 @@ PY
 }
 
 # write_saved_game BYTE... : the play starts from this saved game.
-write_saved_game() { python3 "$e2e_dir/saved_game.py" write "$work/save" "$@" || fail "cannot write the saved game"; }
+write_saved_game() { write_saved_game_in "$work/save" "$@"; }
+
+# write_saved_game_in SAVE BYTE... : the same into the folder SAVE, for a
+# run of run_game's own.
+write_saved_game_in() {
+  local save=$1; shift
+  mkdir -p "$save"
+  python3 "$e2e_dir/saved_game.py" write "$save" "$@" || fail "cannot write the saved game"
+}
 
 # saved_game_is BYTE... : the play's saved game is the record of these bytes
 # (saved_game.py tells how they are written).
-saved_game_is() {
-  python3 "$e2e_dir/saved_game.py" check "$work/save" "$@" || fail "the saved game"
+saved_game_is() { saved_game_in_is "$work/save" "the saved game" "$@"; }
+
+# saved_game_in_is SAVE WHAT BYTE... : the same for the folder SAVE, WHAT
+# naming that saved game in the failure.
+saved_game_in_is() {
+  local save=$1 what=$2; shift 2
+  python3 "$e2e_dir/saved_game.py" check "$save" "$@" || fail "$what"
 }
 
 # frames_are_goldens PREFIX FRAME:NAME... : each frame the play wrote equals
