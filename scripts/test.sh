@@ -8,6 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root/build"
 jobs=$(nproc)
 status=0
+failed=()
 for config in release asan stress; do
   echo "=== $config ==="
   extra=()
@@ -17,9 +18,13 @@ for config in release asan stress; do
   "$root/scripts/build.sh" "$config" "${extra[@]}"
   if ! ctest --test-dir "$root/build/$config" --output-on-failure -j "$jobs" --timeout 600; then
     echo "=== $config: tests failed ==="
+    failed+=("$config")
     status=1
   fi
 done
 echo "=== fuzz ==="
 "$root/scripts/fuzz.sh" 20 || status=1
+# Said again at the end, where a reader of the run's last lines sees it: which
+# tests failed, with the end of each one's output.
+[ ${#failed[@]} -eq 0 ] || python3 "$root/scripts/report_failures.py" "${failed[@]/#/$root/build/}"
 exit $status
