@@ -25,6 +25,15 @@ std::string ReadFile(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// Fonts 2 and 3 held as roots while a test measures with them.
+class HeldFonts : public LocalRoots<2> {
+ public:
+  explicit HeldFonts(ASprite* const (&fonts)[4]) {
+    (*this)[0] = fonts[2];
+    (*this)[1] = fonts[3];
+  }
+};
+
 class MenuTextFit : public sprite_test::SpriteTest {
  protected:
   void SetUp() override {
@@ -85,9 +94,7 @@ class MenuTextFit : public sprite_test::SpriteTest {
 // Texts drawn on one line: menu entries on the selection bar (229 px, the
 // pause list's 140), soft keys in their corner, titles on a panel's band.
 TEST_F(MenuTextFit, OneLineTextsFitTheirPlace) {
-  LocalRoots<2> held;
-  held[0] = fonts[2];
-  held[1] = fonts[3];
+  HeldFonts held(fonts);
   const struct {
     const char* place;
     int32_t font;
@@ -134,9 +141,7 @@ TEST_F(MenuTextFit, OneLineTextsFitTheirPlace) {
 // Wrapped texts: the lines the screen makes at its width stay within the
 // height between the rules, bands and arrows around them.
 TEST_F(MenuTextFit, WrappedTextsFitTheirPanel) {
-  LocalRoots<2> held;
-  held[0] = fonts[2];
-  held[1] = fonts[3];
+  HeldFonts held(fonts);
   const struct {
     const char* place;
     int32_t font;
