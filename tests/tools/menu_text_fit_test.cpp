@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "content_sprite_build.h"
 #include "framework/sprite_test_support.h"
 #include "runtime/local_roots.h"
 #include "text_names.h"
@@ -52,11 +53,8 @@ class MenuTextFit : public sprite_test::SpriteTest {
 
   ASprite* Font(const char* name) {
     Diagnostics d;
-    SpriteSource source;
     SpriteBuild out;
-    EXPECT_TRUE(ParseSpriteSource(ReadFile(fs::path(CVL_CONTENT_DIR) / "sprites" / name), name, &source, &d) &&
-                BuildSprite(source, CVL_CONTENT_DIR, &out, &d))
-        << d.Text();
+    EXPECT_TRUE(content_sprite::BuildNamed(name, &out, &d)) << d.Text();
     ASprite* font = sprite_test::LoadSprite(out.data);
     ShortArray* map = NewShortArray(static_cast<int32_t>(out.charMap.size()));
     for (size_t i = 0; i < out.charMap.size(); ++i) map->Set(static_cast<int32_t>(i), out.charMap[i]);
