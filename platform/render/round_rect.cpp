@@ -51,18 +51,24 @@ bool CornerRadius(int32_t arcWidth, const char* message, int64_t* r) {
   return true;
 }
 
+// The outermost columns and rows of a w by h rectangle at (x, y).
+struct Edges {
+  int64_t left, top, right, bottom;
+};
+Edges EdgesOf(int32_t x, int32_t y, int32_t w, int32_t h) {
+  const int64_t left = x;
+  const int64_t top = y;
+  return {left, top, left + w - 1, top + h - 1};
+}
+
 }  // namespace
 
 void DrawRoundRect(const PixelImage& target, const GraphicsState& g, int32_t x, int32_t y, int32_t w, int32_t h,
                    int32_t arcWidth, int32_t /*arcHeight*/) {
-  int64_t r;
-  if (!CornerRadius(arcWidth, "drawRoundRect arcWidth", &r)) return;
   Painter pen;
-  if (!pen.Begin(target, g)) return;
-  const int64_t left = x;
-  const int64_t top = y;
-  const int64_t right = left + w - 1;
-  const int64_t bottom = top + h - 1;
+  int64_t r;
+  if (!CornerRadius(arcWidth, "drawRoundRect arcWidth", &r) || !pen.Begin(target, g)) return;
+  const auto [left, top, right, bottom] = EdgesOf(x, y, w, h);
   const int64_t ends[8][2] = {{left + r, top},        {right - r, top},  {left + r, bottom}, {right - r, bottom},
                               {left, top + r},        {left, bottom - r}, {right, top + r},  {right, bottom - r}};
   pen.Line(left + r, top, right - r, top);
@@ -95,14 +101,10 @@ void DrawRoundRect(const PixelImage& target, const GraphicsState& g, int32_t x, 
 
 void FillRoundRect(const PixelImage& target, const GraphicsState& g, int32_t x, int32_t y, int32_t w, int32_t h,
                    int32_t arcWidth, int32_t /*arcHeight*/) {
-  int64_t r;
-  if (!CornerRadius(arcWidth, "fillRoundRect arcWidth", &r)) return;
   Painter pen;
-  if (!pen.Begin(target, g)) return;
-  const int64_t left = x;
-  const int64_t top = y;
-  const int64_t right = left + w - 1;
-  const int64_t bottom = top + h - 1;
+  int64_t r;
+  if (!CornerRadius(arcWidth, "fillRoundRect arcWidth", &r) || !pen.Begin(target, g)) return;
+  const auto [left, top, right, bottom] = EdgesOf(x, y, w, h);
   CornerWalk walk(r);
   for (;;) {
     pen.Outline(left + r - walk.i, top + walk.k, right - r + walk.i, bottom - walk.k);

@@ -17,6 +17,7 @@
 #include "classlib/javax_microedition_lcdui/screen_context.h"
 #include "classlib/javax_microedition_lcdui/screen_image.h"
 #include "classlib/javax_microedition_midlet/midlet.h"
+#include "idle_midlet.h"
 #include "platform/host/host.h"
 #include "runtime/hashtable.h"
 #include "stream_test_support.h"
@@ -30,14 +31,6 @@ using Display = javax_microedition_lcdui_Display;
 using GameCanvas = javax_microedition_lcdui_game_GameCanvas;
 using Graphics = javax_microedition_lcdui_Graphics;
 using MIDlet = javax_microedition_midlet_MIDlet;
-
-class TestMidlet final : public MIDlet {
- public:
-  static constexpr int16_t kClassIndex = k_javax_microedition_midlet_MIDlet;
-  void startApp() override {}
-  void pauseApp() override {}
-  void destroyApp(bool) override {}
-};
 
 // What a paint saw of the screen's context on entry.
 struct SeenState {
@@ -105,7 +98,7 @@ class ApplicationModelTest : public FolderTest {
   void PutDescriptor(const std::string& text) { Put(Real("data.bar"), ArchiveOf("app.jad", text)); }
 
   static MIDlet* NewMidlet() {
-    TestMidlet* midlet = New<TestMidlet>();
+    midlet_test::IdleMidlet* midlet = New<midlet_test::IdleMidlet>();
     midlet->_init_();
     return midlet;
   }

@@ -4,13 +4,7 @@
 # fire leaves it, each change logged by --trace with its frame; the first
 # start leaves a fresh 70-byte saved game.
 source "$(dirname "$0")/lib.bash"
-printf '265 tap return\n268 tap return\n' > "$work/keys"
-set +e
-timeout 300 "$game" --headless --trace --save-dir "$work/save" --script "$work/keys" --max-frames 280 \
-  > "$work/log.txt" 2> "$work/err.txt"
-code=$?
-set -e
-[ $code -eq 0 ] || fail "exit code $code: $(cat "$work/err.txt")"
+boot_answering_splash 300
 # The first load lasts 9601 ms of game time: 235 frames of 41 ms; the
 # menus' load 25 frames, one step each. A key acts on its release, the
 # frame after it went down.

@@ -177,3 +177,19 @@ window_shows() {
     || fail "cannot read the screenshot"
   python3 "$(dirname "${BASH_SOURCE[0]}")/png_equal.py" "$1" "$work/window.png"
 }
+
+# ------------------------------------------------------------ boot runs
+# boot_answering_splash SECONDS : boots headless with the trace on for 280
+# frames, the saved games in $work/save, answering no to the sound question
+# and then firing on the splash; the log in $work/log.txt, the errors in
+# $work/err.txt, SECONDS the guard against a hang.
+boot_answering_splash() {
+  local seconds=$1 code
+  printf '265 tap return\n268 tap return\n' > "$work/keys"
+  set +e
+  timeout "$seconds" "$game" --headless --trace --save-dir "$work/save" --script "$work/keys" --max-frames 280 \
+    > "$work/log.txt" 2> "$work/err.txt"
+  code=$?
+  set -e
+  [ $code -eq 0 ] || fail "exit code $code: $(cat "$work/err.txt")"
+}

@@ -12,14 +12,7 @@ record[27] = 77
 open(folder + "/rms_thornveil.db_1.db", "wb").write(bytes(record))
 PY
 before=$(cd "$work/save" && sha256sum rms_thornveil.db rms_thornveil.db_1.db)
-# No to the sound question, then fire on the splash.
-printf '265 tap return\n268 tap return\n' > "$work/keys"
-set +e
-timeout 60 "$game" --headless --trace --save-dir "$work/save" --script "$work/keys" --max-frames 280 \
-  > "$work/log.txt" 2> "$work/err.txt"
-code=$?
-set -e
-[ $code -eq 0 ] || fail "exit code $code: $(cat "$work/err.txt")"
+boot_answering_splash 60
 expect_in_order "$work/log.txt" startApp \
   "saved game not used: the record holds 40 bytes, not 70; a new game starts and the stored game is kept until the next save" \
   "state 1 -> 2 at frame 1" "state 3 -> 6 at frame 269" "runtime destroyed"

@@ -151,15 +151,6 @@ TEST_F(SpritePixelsTest, ModulesLargerThanTheBufferGetALargerOne) {
   EXPECT_EQ(argb->Get(256), 0);
 }
 
-// Two palettes, one 2 x 1 module of colours 0 and 1.
-Bytes TwoPaletteSprite() {
-  ByteList b;
-  b.B({0, 0}).S32({0x1000000}).S16({1}).B({0x00, 2, 1}).S16({0}).S16({0}).S16({0}).S16({0});
-  b.S16({0x6505}).B({2, 2}).S16({0xF800, 0x001F, 0x07E0, 0xFFFF});
-  b.S16({0x5602}).S16({2}).B({0, 1});
-  return b.bytes;
-}
-
 TEST_F(SpritePixelsTest, ImagesPerPaletteAndSharedImages) {
   ASprite* s = LoadSprite(TwoPaletteSprite());
   s->buildModuleImages(1, 0, -1, -1);

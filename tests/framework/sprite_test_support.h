@@ -116,6 +116,15 @@ inline ASprite* LoadSprite(const Bytes& bytes) {
   return sprite;
 }
 
+// Two palettes, one 2 x 1 module of colours 0 and 1.
+inline Bytes TwoPaletteSprite() {
+  ByteList b;
+  b.B({0, 0}).S32({0x1000000}).S16({1}).B({0x00, 2, 1}).S16({0}).S16({0}).S16({0}).S16({0});
+  b.S16({0x6505}).B({2, 2}).S16({0xF800, 0x001F, 0x07E0, 0xFFFF});
+  b.S16({0x5602}).S16({2}).B({0, 1});
+  return b.bytes;
+}
+
 template <class A>
 std::vector<int32_t> Values(const A* a) {
   std::vector<int32_t> out;

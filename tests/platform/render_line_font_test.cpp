@@ -65,97 +65,80 @@ TEST_F(RenderLineFontTest, TextAdvanceRanges) {
   EXPECT_EQ(24, TextAdvance(Bytes("ABCD"), 2, 0, -1));  // the buffer's end stops an unterminated text
 }
 
-TEST_F(RenderLineFontTest, ZeroIsABox) {
-  Canvas c = Inked(9, 9);
-  Draw(c, "0", 0, 0, kTop | kLeft);
-  EXPECT_PICTURE(c, kInk, {
-      "#########",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#########",
-  });
-}
-
-TEST_F(RenderLineFontTest, EightIsABoxWithItsMiddle) {
-  Canvas c = Inked(9, 9);
-  Draw(c, "8", 0, 0, kTop | kLeft);
-  EXPECT_PICTURE(c, kInk, {
-      "#########",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#########",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#########",
-  });
-}
-
-TEST_F(RenderLineFontTest, BHasAShortMiddleAndACentreStroke) {
-  Canvas c = Inked(9, 9);
-  Draw(c, "B", 0, 0, kTop | kLeft);
-  EXPECT_PICTURE(c, kInk, {
-      "#########",
-      "....#...#",
-      "....#...#",
-      "....#...#",
-      "....#####",
-      "....#...#",
-      "....#...#",
-      "....#...#",
-      "#########",
-  });
-}
-
-TEST_F(RenderLineFontTest, NHasADiagonalTop) {
-  Canvas c = Inked(9, 9);
-  Draw(c, "N", 0, 0, kTop | kLeft);
-  EXPECT_PICTURE(c, kInk, {
-      "#.......#",
-      "###.....#",
-      "#..##...#",
-      "#....##.#",
-      "#......##",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-  });
-}
-
-TEST_F(RenderLineFontTest, XAndKSpecialStrokes) {
-  Canvas x = Inked(9, 9);
-  Draw(x, "X", 0, 0, kTop | kLeft);
-  EXPECT_PICTURE(x, kInk, {
-      "#.......#",
-      ".#.....#.",
-      "..#...#..",
-      "...#.#...",
-      "....#....",
-      "...#.#...",
-      "..#...#..",
-      ".#.....#.",
-      "#.......#",
-  });
-  Canvas k = Inked(9, 9);
-  Draw(k, "K", 0, 0, kTop | kLeft);
-  EXPECT_PICTURE(k, kInk, {
-      "#......##",
-      "#....##..",
-      "#..##....",
-      "###......",
-      "#........",
-      "###......",
-      "#..##....",
-      "#....##..",
-      "#......##",
-  });
+// Whole 9x9 glyphs as drawn from the pen at the top left.
+TEST_F(RenderLineFontTest, GlyphPictures) {
+  struct Case {
+    char ch;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {'0',  // a box
+       {"#########",
+        "#.......#",
+        "#.......#",
+        "#.......#",
+        "#.......#",
+        "#.......#",
+        "#.......#",
+        "#.......#",
+        "#########"}},
+      {'8',  // a box with its middle
+       {"#########",
+        "#.......#",
+        "#.......#",
+        "#.......#",
+        "#########",
+        "#.......#",
+        "#.......#",
+        "#.......#",
+        "#########"}},
+      {'B',  // a short middle and a centre stroke
+       {"#########",
+        "....#...#",
+        "....#...#",
+        "....#...#",
+        "....#####",
+        "....#...#",
+        "....#...#",
+        "....#...#",
+        "#########"}},
+      {'N',  // a diagonal top
+       {"#.......#",
+        "###.....#",
+        "#..##...#",
+        "#....##.#",
+        "#......##",
+        "#.......#",
+        "#.......#",
+        "#.......#",
+        "#.......#"}},
+      {'X',  // its own strokes
+       {"#.......#",
+        ".#.....#.",
+        "..#...#..",
+        "...#.#...",
+        "....#....",
+        "...#.#...",
+        "..#...#..",
+        ".#.....#.",
+        "#.......#"}},
+      {'K',
+       {"#......##",
+        "#....##..",
+        "#..##....",
+        "###......",
+        "#........",
+        "###......",
+        "#..##....",
+        "#....##..",
+        "#......##"}},
+  };
+  for (const Case& k : cases) {
+    Canvas c = Inked(9, 9);
+    const char text[2] = {k.ch, 0};
+    Draw(c, text, 0, 0, kTop | kLeft);
+    EXPECT_EQ(render_test::Rows(k.rows), render_test::Picture(c, kInk)) << k.ch;
+  }
 }
 
 // Strokes decoded by hand from each glyph's mask (0x01 left upper, 0x02 top,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "classlib/idle_midlet.h"
 #include "classlib/java_util/hashtable_shell.h"
 #include "classlib/lcdui_test_support.h"
 #include "classlib/stream_test_support.h"
@@ -33,14 +34,6 @@ using Image = javax_microedition_lcdui_Image;
 using Graphics = javax_microedition_lcdui_Graphics;
 using MIDlet = javax_microedition_midlet_MIDlet;
 using FontStatics = javax_microedition_lcdui_Font_Statics;
-
-class TestMidlet final : public MIDlet {
- public:
-  static constexpr int16_t kClassIndex = k_javax_microedition_midlet_MIDlet;
-  void startApp() override {}
-  void pauseApp() override {}
-  void destroyApp(bool) override {}
-};
 
 class TestCanvas final : public javax_microedition_lcdui_Canvas {
  public:
@@ -248,7 +241,7 @@ class PromoTest : public stream_test::FolderTest {
     VexoConfig::StaticInit();
     Vexo::StaticInit();
     InstallRenderLog();
-    auto* midlet = New<TestMidlet>();
+    auto* midlet = New<midlet_test::IdleMidlet>();
     m_midlet = midlet;
     midlet->m_properties = NewHashtable(16);
     m_canvas = New<TestCanvas>();

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "content_sprite_build.h"
 #include "framework/sprite_test_support.h"
-#include "tools/archive_builder/formats/sprite_source.h"
-#include "tools/archive_builder/formats/sprite_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -25,14 +23,9 @@ TEST_F(ContentSpritePainting, PaintsWithoutAReport) {
   int32_t painted = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(fs::path(CVL_CONTENT_DIR) / "sprites")) {
     if (e.path().extension() != ".sprite") continue;
-    std::ifstream in(e.path());
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
     Diagnostics d;
-    SpriteSource source;
     SpriteBuild out;
-    ASSERT_TRUE(ParseSpriteSource(text, e.path().filename().string(), &source, &d) &&
-                BuildSprite(source, CVL_CONTENT_DIR, &out, &d))
-        << d.Text();
+    ASSERT_TRUE(content_sprite::Build(e.path(), &out, &d)) << d.Text();
     ASprite* sprite = sprite_test::LoadSprite(out.data);
     ASSERT_GT(sprite->moduleCount, 0) << e.path();
     sprite_test::Target screen(320, 320);

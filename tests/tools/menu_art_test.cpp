@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content_sprite_build.h"
 #include "framework/sprite_test_support.h"
 #include "runtime/local_roots.h"
 #include "sprite_names.h"
@@ -28,13 +29,9 @@ class MenuArt : public sprite_test::SpriteTest {
   }
 
   static ASprite* Load(const char* name) {
-    std::ifstream in(fs::path(CVL_CONTENT_DIR) / "sprites" / name);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
     Diagnostics d;
-    SpriteSource source;
     SpriteBuild out;
-    EXPECT_TRUE(ParseSpriteSource(text, name, &source, &d) && BuildSprite(source, CVL_CONTENT_DIR, &out, &d))
-        << d.Text();
+    EXPECT_TRUE(content_sprite::BuildNamed(name, &out, &d)) << d.Text();
     return sprite_test::LoadSprite(out.data);
   }
 

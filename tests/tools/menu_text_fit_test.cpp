@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "content_sprite_build.h"
 #include "framework/sprite_test_support.h"
 #include "runtime/local_roots.h"
 #include "text_names.h"
@@ -24,6 +25,15 @@ std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
+
+// Fonts 2 and 3 held as roots while a test measures with them.
+class HeldFonts : public LocalRoots<2> {
+ public:
+  explicit HeldFonts(ASprite* const (&fonts)[4]) {
+    (*this)[0] = fonts[2];
+    (*this)[1] = fonts[3];
+  }
+};
 
 class MenuTextFit : public sprite_test::SpriteTest {
  protected:
@@ -43,11 +53,8 @@ class MenuTextFit : public sprite_test::SpriteTest {
 
   ASprite* Font(const char* name) {
     Diagnostics d;
-    SpriteSource source;
     SpriteBuild out;
-    EXPECT_TRUE(ParseSpriteSource(ReadFile(fs::path(CVL_CONTENT_DIR) / "sprites" / name), name, &source, &d) &&
-                BuildSprite(source, CVL_CONTENT_DIR, &out, &d))
-        << d.Text();
+    EXPECT_TRUE(content_sprite::BuildNamed(name, &out, &d)) << d.Text();
     ASprite* font = sprite_test::LoadSprite(out.data);
     ShortArray* map = NewShortArray(static_cast<int32_t>(out.charMap.size()));
     for (size_t i = 0; i < out.charMap.size(); ++i) map->Set(static_cast<int32_t>(i), out.charMap[i]);
@@ -85,9 +92,7 @@ class MenuTextFit : public sprite_test::SpriteTest {
 // Texts drawn on one line: menu entries on the selection bar (229 px, the
 // pause list's 140), soft keys in their corner, titles on a panel's band.
 TEST_F(MenuTextFit, OneLineTextsFitTheirPlace) {
-  LocalRoots<2> held;
-  held[0] = fonts[2];
-  held[1] = fonts[3];
+  HeldFonts held(fonts);
   const struct {
     const char* place;
     int32_t font;
@@ -134,9 +139,7 @@ TEST_F(MenuTextFit, OneLineTextsFitTheirPlace) {
 // Wrapped texts: the lines the screen makes at its width stay within the
 // height between the rules, bands and arrows around them.
 TEST_F(MenuTextFit, WrappedTextsFitTheirPanel) {
-  LocalRoots<2> held;
-  held[0] = fonts[2];
-  held[1] = fonts[3];
+  HeldFonts held(fonts);
   const struct {
     const char* place;
     int32_t font;

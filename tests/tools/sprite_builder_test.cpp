@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content_sprite_build.h"
 #include "framework/sprite_data_reader.h"
 #include "framework/sprite_pixel_codec.h"
 #include "tools/archive_builder/formats/sprite_names.h"
@@ -293,13 +294,9 @@ TEST(ContentSprites, EveryDescriptionBuilds) {
   int32_t built = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(fs::path(CVL_CONTENT_DIR) / "sprites")) {
     if (e.path().extension() != ".sprite") continue;
-    std::ifstream in(e.path());
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
     Diagnostics d;
-    SpriteSource source;
     SpriteBuild out;
-    ASSERT_TRUE(ParseSpriteSource(text, e.path().filename().string(), &source, &d)) << d.Text();
-    ASSERT_TRUE(BuildSprite(source, CVL_CONTENT_DIR, &out, &d)) << d.Text();
+    ASSERT_TRUE(content_sprite::Build(e.path(), &out, &d)) << d.Text();
     EXPECT_EQ(d.warningCount(), 0) << d.Text();
     ++built;
   }

@@ -46,3 +46,7 @@ const ArchiveFormat* FindArchiveFormat(std::string_view name);
 // missing argument, an absolute path or one that climbs out with "..".
 bool ContentSourcePath(const FormatWriteContext& context, size_t argument,
                        std::filesystem::path* path);
+// The whole text of a source file; false (reported at the entry) when it
+// cannot be read.
+bool ReadContentSource(const FormatWriteContext& context, const std::filesystem::path& path,
+                       std::string* text);

@@ -1,5 +1,7 @@
 #include "tools/archive_builder/format.h"
 
+#include "tools/archive_builder/content_text.h"
+
 // Defined each in its file under formats/.
 extern const ArchiveFormat kStringConstantsFormat;
 extern const ArchiveFormat kPropertyFileFormat;
@@ -45,5 +47,17 @@ bool ContentSourcePath(const FormatWriteContext& context, size_t argument,
     return false;
   }
   *path = context.contentDir / relative;
+  return true;
+}
+
+bool ReadContentSource(const FormatWriteContext& context, const std::filesystem::path& path,
+                       std::string* text) {
+  std::vector<uint8_t> bytes;
+  std::string problem;
+  if (!ReadFileBytes(path, &bytes, &problem)) {
+    context.diagnostics->Error(context.entry->where, "%s %s", path.string().c_str(), problem.c_str());
+    return false;
+  }
+  text->assign(bytes.begin(), bytes.end());
   return true;
 }

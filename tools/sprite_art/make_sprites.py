@@ -300,12 +300,27 @@ def draw_tile(s, index, kind, rnd):
             s.put(ox + x, oy + y, name)
 
 
+def draw_tile_sheet(kinds, draw, seed, height, name):
+    """The 16 x 16 tiles of kinds, eight to a row, on the sheet sprites/NAME.png."""
+    rnd = random.Random(seed)
+    s = Sheet(128, height)
+    for i, kind in enumerate(kinds):
+        draw(s, i, kind, rnd)
+    s.write(os.path.join(SPRITES, name + ".png"))
+
+
+def tile_frames(kinds):
+    """A module and a frame for each tile of a sheet, in sheet order."""
+    lines = []
+    for i, kind in enumerate(kinds):
+        lines.append("module %-13s image %3d %2d 16 16" % (kind, (i % 8) * 16, (i // 8) * 16))
+    for kind in kinds:
+        lines += ["frame %s" % kind, "piece %s 0 0" % kind]
+    return lines
+
+
 def make_tiles():
-    rnd = random.Random(1729)
-    s = Sheet(128, 48)
-    for i, kind in enumerate(TILES):
-        draw_tile(s, i, kind, rnd)
-    s.write(os.path.join(SPRITES, "tiles.png"))
+    draw_tile_sheet(TILES, draw_tile, 1729, 48, "tiles")
     lines = [
         HEADER,
         "# The ground tile set: 16 x 16 tiles, each one repeating without a seam",
@@ -318,10 +333,7 @@ def make_tiles():
         "pixels  png",
         "palette dusk  green2=green1 green3=green2 green4=green3 sand1=sand0 sand2=sand1 blue2=blue1",
     ]
-    for i, kind in enumerate(TILES):
-        lines.append("module %-13s image %3d %2d 16 16" % (kind, (i % 8) * 16, (i // 8) * 16))
-    for kind in TILES:
-        lines += ["frame %s" % kind, "piece %s 0 0" % kind]
+    lines += tile_frames(TILES)
     lines += ["animation water", "step waterA 4", "step waterB 4"]
     write_text(os.path.join(SPRITES, "tiles.sprite"), lines)
 
@@ -391,11 +403,7 @@ def draw_wild_tile(s, index, kind, rnd):
 
 
 def make_wild_tiles():
-    rnd = random.Random(2718)
-    s = Sheet(128, 32)
-    for i, kind in enumerate(WILD_TILES):
-        draw_wild_tile(s, i, kind, rnd)
-    s.write(os.path.join(SPRITES, "wild_tiles.png"))
+    draw_tile_sheet(WILD_TILES, draw_wild_tile, 2718, 32, "wild_tiles")
     lines = [
         HEADER,
         "# The wild tile set of the marsh, the quarry and the keep: 16 x 16 tiles,",
@@ -413,10 +421,7 @@ def make_wild_tiles():
         "grey3=grey2 grey4=grey2 white=grey3 olive2=olive1 olive3=olive2 sand0=grey1 sand1=grey2 "
         "sand2=grey2 teal0=blue0 teal1=blue0 teal2=blue1 skin0=brown0 skin1=brown1 skin2=brown2",
     ]
-    for i, kind in enumerate(WILD_TILES):
-        lines.append("module %-13s image %3d %2d 16 16" % (kind, (i % 8) * 16, (i // 8) * 16))
-    for kind in WILD_TILES:
-        lines += ["frame %s" % kind, "piece %s 0 0" % kind]
+    lines += tile_frames(WILD_TILES)
     write_text(os.path.join(SPRITES, "wild_tiles.sprite"), lines)
 
 

@@ -22,14 +22,9 @@ bool Write(const FormatWriteContext& context, std::vector<uint8_t>* data) {
     context.diagnostics->Error(entry.where, "part must be a number from 0 up");
     return false;
   }
-  std::vector<uint8_t> bytes;
-  std::string problem;
-  if (!ReadFileBytes(source, &bytes, &problem)) {
-    context.diagnostics->Error(entry.where, "%s %s", source.string().c_str(), problem.c_str());
-    return false;
-  }
+  std::string text;
+  if (!ReadContentSource(context, source, &text)) return false;
   std::vector<PackSource> packs;
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!ParsePackManifest(text, source.string(), &packs, context.diagnostics)) return false;
   const PackSource* pack = FindPackSource(packs, entry.arguments[1]);
   if (!pack) {
@@ -57,6 +52,7 @@ bool Write(const FormatWriteContext& context, std::vector<uint8_t>* data) {
   }
   if (!ok) return false;
   std::vector<std::vector<uint8_t>> parts;
+  std::string problem;
   if (!LayOutPack(entries, pack->partFirstEntries, &parts, &problem)) {
     context.diagnostics->Error(pack->where, "pack %s: %s", pack->name.c_str(), problem.c_str());
     return false;

@@ -135,14 +135,9 @@ bool Write(const FormatWriteContext& context, std::vector<uint8_t>* data) {
     context.diagnostics->Error(entry.where, "soundpack takes one sound manifest");
     return false;
   }
-  std::vector<uint8_t> bytes;
-  std::string problem;
-  if (!ReadFileBytes(source, &bytes, &problem)) {
-    context.diagnostics->Error(entry.where, "%s %s", source.string().c_str(), problem.c_str());
-    return false;
-  }
+  std::string text;
+  if (!ReadContentSource(context, source, &text)) return false;
   std::vector<SoundSource> sounds;
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!ParseSoundManifest(text, source.string(), &sounds, context.diagnostics)) return false;
   if (sounds.size() < static_cast<size_t>(SoundSimple::kSoundCount)) {
     context.diagnostics->Error(Where(source.string(), 0), "the game plays sounds 0 to %d; the file lists %zu",
@@ -150,6 +145,7 @@ bool Write(const FormatWriteContext& context, std::vector<uint8_t>* data) {
     return false;
   }
   std::vector<PackEntryData> entries(sounds.size());
+  std::string problem;
   bool ok = true;
   for (size_t i = 0; i < sounds.size(); ++i) {
     const SoundSource& sound = sounds[i];

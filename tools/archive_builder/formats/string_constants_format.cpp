@@ -20,14 +20,9 @@ bool Write(const FormatWriteContext& context, std::vector<uint8_t>* data) {
   std::filesystem::path source;
   if (!ContentSourcePath(context, 0, &source)) return false;
   std::string fileName = source.string();
-  std::vector<uint8_t> bytes;
-  std::string problem;
-  if (!ReadFileBytes(source, &bytes, &problem)) {
-    context.diagnostics->Error(context.entry->where, "%s %s", fileName.c_str(), problem.c_str());
-    return false;
-  }
+  std::string text;
+  if (!ReadContentSource(context, source, &text)) return false;
   ConstantTable table;
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!ParseConstantsManifest(text, fileName, &table, context.diagnostics)) return false;
   int32_t errorsBefore = context.diagnostics->errorCount();
   CheckStringConstants(table.texts, fileName, context.diagnostics, &table.where);

@@ -15,14 +15,9 @@ bool Write(const FormatWriteContext& context, std::vector<uint8_t>* data) {
   const ManifestEntry& entry = *context.entry;
   std::filesystem::path source;
   if (!ContentSourcePath(context, 0, &source)) return false;
-  std::vector<uint8_t> bytes;
-  std::string problem;
-  if (!ReadFileBytes(source, &bytes, &problem)) {
-    context.diagnostics->Error(entry.where, "%s %s", source.string().c_str(), problem.c_str());
-    return false;
-  }
+  std::string text;
+  if (!ReadContentSource(context, source, &text)) return false;
   TextSource texts;
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!ParseTextSource(text, source.string(), &texts, context.diagnostics)) return false;
   // The game names a text pack by its language code.
   if (entry.name != texts.language) {
@@ -41,6 +36,7 @@ bool Write(const FormatWriteContext& context, std::vector<uint8_t>* data) {
     EncodeTextTable(units, &e.payload);
   }
   std::vector<std::vector<uint8_t>> parts;
+  std::string problem;
   if (!LayOutPack(entries, {0}, &parts, &problem)) {
     context.diagnostics->Error(entry.where, "%s", problem.c_str());
     return false;
