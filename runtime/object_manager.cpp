@@ -23,6 +23,16 @@ constexpr int32_t kSweepPrefetchDistance = 8;
 // Teardown sweeps again while finalizers leave new objects behind, this often.
 constexpr int32_t kFreeAllPasses = 4;
 
+// Twice the room (`initial` the first time), or false with the list kept.
+__attribute__((noinline)) bool GrowBatch(void**& list, int32_t& capacity, int32_t initial) {
+  int32_t grown = capacity ? capacity * 2 : initial;
+  auto* moved = static_cast<void**>(std::realloc(list, sizeof(void*) * static_cast<size_t>(grown)));
+  if (!moved) return false;
+  list = moved;
+  capacity = grown;
+  return true;
+}
+
 // Pushed for the length of a collection, so that anything reported meanwhile
 // carries the collector in its stack trace.
 class TraceNameScope {
@@ -294,6 +304,25 @@ void ObjectManager::ClearMarks() {
   }
 }
 
+// Inline into the sweep, its one caller: a dead object's few steps cost less
+// than the call did. Growing the batch is the rare case.
+__attribute__((always_inline)) inline void ObjectManager::Release(Object* object) {
+  if (collector::IsConstructed(object)) object->finalize();
+  object->m_classIndex = kFreedClassIndex;
+  m_index.Clear(object);
+  ++m_stats.freed;
+  // Room first: a block that has left the heap's start map must be in the list.
+  if (m_releasedCount == m_releasedCapacity &&
+      !GrowBatch(m_released, m_releasedCapacity, kInitialObjectCapacity)) {
+    // Freed on its own instead of with the others.
+    m_heap->Free(object);
+    return;
+  }
+  // Its block leaves the start map now, while its record is at hand; the
+  // heap frees all of them after the sweep.
+  if (m_heap->DetachForBatch(object)) m_released[m_releasedCount++] = object;
+}
+
 // From the last listed object down: a freed entry's place takes the last
 // entry, which has already been looked at, so the list stays dense.
 void ObjectManager::Sweep(bool freeAll) {
@@ -317,29 +346,6 @@ void ObjectManager::Sweep(bool freeAll) {
     if (managed) Release(object);
   }
   FlushReleased();
-}
-
-void ObjectManager::Release(Object* object) {
-  if (collector::IsConstructed(object)) object->finalize();
-  object->m_classIndex = kFreedClassIndex;
-  m_index.Clear(object);
-  ++m_stats.freed;
-  // Room first: a block that has left the heap's start map must be in the list.
-  if (m_releasedCount == m_releasedCapacity) {
-    int32_t capacity = m_releasedCapacity ? m_releasedCapacity * 2 : kInitialObjectCapacity;
-    auto* grown = static_cast<void**>(
-        std::realloc(m_released, sizeof(void*) * static_cast<size_t>(capacity)));
-    if (!grown) {
-      // Freed on its own instead of with the others.
-      m_heap->Free(object);
-      return;
-    }
-    m_released = grown;
-    m_releasedCapacity = capacity;
-  }
-  // Its block leaves the start map now, while its record is at hand; the
-  // heap frees all of them after the sweep.
-  if (m_heap->DetachForBatch(object)) m_released[m_releasedCount++] = object;
 }
 
 void ObjectManager::FlushReleased() {

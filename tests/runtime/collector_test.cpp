@@ -579,7 +579,7 @@ TEST_F(CollectorTest, CollectionAskedForDuringACollectionIsIgnored) {
   // The outer one, the finalizer's own, and in the stress build its allocation's.
   EXPECT_EQ(Manager().GetCollectionCount() - collections, kStressBuild ? 3 : 2);
   EXPECT_EQ(rt->Count(TestReentrant::kClassIndex), 0);
-  EXPECT_EQ(rt->Count(TestNode::kClassIndex), 1);  // made by the finalizer, born marked
+  EXPECT_EQ(rt->Count(TestNode::kClassIndex), 1);  // made by the finalizer, behind the sweep
   EXPECT_EQ(rt->context.m_inCollection, 0);
   EXPECT_EQ(rt->context.m_traceDepth, 0);
   Collect();
