@@ -42,11 +42,6 @@ void CheckAgainstRegistered(const ClassDescriptor* d, const Object* object,
 
 }  // namespace
 
-bool ReferenceFieldsKnown(int32_t classIndex) {
-  const ClassDescriptor* d = GetClassDescriptor(classIndex);
-  return d && d->m_refsRegistered;
-}
-
 void RegisterReferenceFields(Object* object, Object** const* fields, int32_t count) {
   if (!object || count < 0 || (count > 0 && !fields)) {
     LogError("RegisterReferenceFields: bad arguments (%d fields)", static_cast<int>(count));

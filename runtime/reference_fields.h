@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "runtime/class_descriptor.h"
 #include "runtime/object.h"
 
 // First call for the object's class: stores the `count` byte distances
@@ -27,8 +28,11 @@ void RegisterReferenceFields(Object* object, Object** const* fields, int32_t cou
 void FreeReferenceFieldTables();
 
 // Whether the class's fields are recorded already: the allocation of a new
-// object then need not list them again.
-bool ReferenceFieldsKnown(int32_t classIndex);
+// object then need not list them again. Inline: every allocation asks.
+inline bool ReferenceFieldsKnown(int32_t classIndex) {
+  const ClassDescriptor* d = GetClassDescriptor(classIndex);
+  return d && d->m_refsRegistered;
+}
 
 // A field's address as the collector sees it. Fields hold objects, never
 // interface views, so only Object-derived field types are accepted.
