@@ -48,6 +48,10 @@ class MenuTextFit : public sprite_test::SpriteTest {
       for (const TextSourceLine& line : table.texts) texts[line.number] = line.text;
     }
     fonts[2] = Font("font_text.sprite");
+    // The fixture is no root: the text font must live on while the title
+    // font loads.
+    LocalRoots<1> text;
+    text[0] = fonts[2];
     fonts[3] = Font("font_title.sprite");
   }
 
