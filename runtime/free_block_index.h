@@ -155,10 +155,7 @@ class FreeBlockIndex {
   // entry, with its size known from its bin without reading the Fragment
   // (read from the large one).
   Choice SmallBestFit(int64_t total) const {
-    // A request below the smallest Fragment takes bin 0; a select, not a
-    // branch, as requests come in no predictable order of sizes.
-    const int64_t atLeastSmallest = total < m_minFragment ? m_minFragment : total;
-    uint32_t bin = static_cast<uint32_t>(BinOf(atLeastSmallest + kHeapGranuleBytes - 1));
+    uint32_t bin = total <= m_minFragment ? 0 : static_cast<uint32_t>(BinOf(total + kHeapGranuleBytes - 1));
     uint32_t word = bin / 64;
     uint64_t bits = m_occupied[word] & (~uint64_t{0} << (bin % 64));
     if (bits == 0) {
