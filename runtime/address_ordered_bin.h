@@ -24,25 +24,28 @@ class AddressOrderedBin {
   int32_t Count() const { return m_end - m_begin; }
   // The lowest member; only when not empty.
   uint32_t Least() const { return m_slots[m_begin]; }
-  void PopLeast() {
-    if (++m_begin == m_end) Recentre();
+  // True when that emptied the bin.
+  bool PopLeast() {
+    if (++m_begin != m_end) return false;
+    Recentre();
+    return true;
   }
   // False when the array could not grow: the member is then not kept.
-  bool Insert(uint32_t granule) {
-    if (m_begin == m_end) {
-      if (m_capacity == 0) return InsertSlowly(granule);
+  bool Insert(uint32_t granule) { return Empty() ? InsertIntoEmpty(granule) : InsertIntoOccupied(granule); }
+  // The same for a caller that has tested emptiness already.
+  bool InsertIntoEmpty(uint32_t granule) {
+    if (m_capacity == 0) return InsertSlowly(granule);
+    m_slots[m_end++] = granule;
+    return true;
+  }
+  bool InsertIntoOccupied(uint32_t granule) {
+    if (granule > m_slots[m_end - 1] && m_end < m_capacity) {
       m_slots[m_end++] = granule;
       return true;
     }
-    {
-      if (granule > m_slots[m_end - 1] && m_end < m_capacity) {
-        m_slots[m_end++] = granule;
-        return true;
-      }
-      if (granule < m_slots[m_begin] && m_begin > 0) {
-        m_slots[--m_begin] = granule;
-        return true;
-      }
+    if (granule < m_slots[m_begin] && m_begin > 0) {
+      m_slots[--m_begin] = granule;
+      return true;
     }
     return InsertSlowly(granule);
   }

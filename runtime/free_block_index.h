@@ -84,8 +84,7 @@ class FreeBlockIndex {
     if (set.Empty()) return;
     const uint32_t granule = Granule32(f);
     if (m_least[bin] == granule) {
-      set.PopLeast();
-      if (set.Empty()) {
+      if (set.PopLeast()) {
         MarkBin(bin, false);
       } else {
         m_least[bin] = set.Least();
@@ -103,18 +102,23 @@ class FreeBlockIndex {
     }
     const int32_t bin = BinOf(size);
     AddressOrderedBin& set = m_bins[bin];
-    const bool wasEmpty = set.Empty();
     const uint32_t granule = Granule32(f);
-    if (!set.Insert(granule)) {
+    // One test of emptiness: whether a bin is empty is what the heap's
+    // churn makes least predictable.
+    if (set.Empty()) {
+      if (!set.InsertIntoEmpty(granule)) {
+        ReportNoRoom(size);
+        return;
+      }
+      MarkBin(bin, true);
+      m_least[bin] = granule;
+      return;
+    }
+    if (!set.InsertIntoOccupied(granule)) {
       ReportNoRoom(size);
       return;
     }
-    if (wasEmpty) {
-      MarkBin(bin, true);
-      m_least[bin] = granule;
-    } else if (granule < m_least[bin]) {
-      m_least[bin] = granule;
-    }
+    if (granule < m_least[bin]) m_least[bin] = granule;
   }
   // A split of indexed `from`: its start becomes a used one and the free
   // start moves to the rest at `to`.

@@ -94,13 +94,19 @@ void VirtualMemoryManager::SetFooter(Fragment* f) { StorePointer(Bytes(End(f)) -
 
 // The word before `f` is a free neighbour's footer, or whatever a used block
 // left there: it counts only when it names a free start whose size reaches `f`.
-Fragment* VirtualMemoryManager::FreeLeftNeighbour(const Fragment* f) const {
+// A used block's last word is any data at all, so whether it looks like a size
+// is not predictable: an implausible one becomes a step of 0, which names `f`
+// itself, never a free start of that size, instead of a branch.
+// Inline into Free, its usual caller.
+__attribute__((always_inline)) inline Fragment* VirtualMemoryManager::FreeLeftNeighbour(const Fragment* f) const {
   const int64_t below = Bytes(f) - m_pArena;
   if (below < m_minFragment) return nullptr;
-  const int64_t size = reinterpret_cast<intptr_t>(LoadPointer(Bytes(f) - kWordBytes));
-  if (size < m_minFragment || size > below || size % kHeapGranule != 0) return nullptr;
-  Fragment* left = At(Bytes(f) - size);
-  return m_index.IsFreeStart(left) && left->size == size ? left : nullptr;
+  const auto size = reinterpret_cast<uintptr_t>(LoadPointer(Bytes(f) - kWordBytes));
+  const auto min = static_cast<uint64_t>(m_minFragment);
+  const bool plausible = (size - min <= static_cast<uint64_t>(below) - min) & (size % kHeapGranule == 0);
+  const int64_t step = static_cast<int64_t>(size & (uint64_t{0} - static_cast<uint64_t>(plausible)));
+  Fragment* left = At(Bytes(f) - step);
+  return m_index.IsFreeStart(left) && left->size == step && step != 0 ? left : nullptr;
 }
 
 const Fragment* VirtualMemoryManager::GetNextFree(const Fragment* fragment) const {

@@ -273,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Words, HeapFooterLookAlikeTest,
                                            256,        // before the arena
                                            -64,        // a negative size
                                            60,         // not a whole granule
+                                           8,          // below the smallest Fragment
+                                           0,          // no size at all: it would name c itself
                                            INT64_MAX));
 
 // ---- exhaustion ------------------------------------------------------------------
