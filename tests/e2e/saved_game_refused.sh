@@ -12,7 +12,9 @@ record[27] = 77
 open(folder + "/rms_thornveil.db_1.db", "wb").write(bytes(record))
 PY
 before=$(cd "$work/save" && sha256sum rms_thornveil.db rms_thornveil.db_1.db)
-boot_answering_splash 60
+# The same boot as the boot to the menu, with its guard for the collector
+# stress on a busy machine.
+boot_answering_splash 300
 expect_in_order "$work/log.txt" startApp \
   "saved game not used: the record holds 40 bytes, not 70; a new game starts and the stored game is kept until the next save" \
   "state 1 -> 2 at frame 1" "state 3 -> 6 at frame 269" "runtime destroyed"
