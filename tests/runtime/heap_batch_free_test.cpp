@@ -88,6 +88,22 @@ std::vector<void*> Victims(const BatchCase& c, const std::vector<void*>& blocks)
   return victims;
 }
 
+// Frees the blocks at `indices` one by one on `single` and as one batch on
+// `batch`: the two heaps must end alike.
+void ExpectBatchEndsAsOneByOne(VirtualMemoryManager& single, VirtualMemoryManager& batch,
+                               const std::vector<void*>& singleBlocks, const std::vector<void*>& batchBlocks,
+                               const std::vector<int32_t>& indices, bool relocatable) {
+  std::vector<void*> victims;
+  for (int32_t i : indices) {
+    single.Free(singleBlocks[i]);
+    victims.push_back(batchBlocks[i]);
+  }
+  EXPECT_EQ(batch.FreeBatch(victims.data(), static_cast<int32_t>(victims.size())),
+            static_cast<int32_t>(victims.size()));
+  EXPECT_EQ(ShapeOf(batch), ShapeOf(single)) << (relocatable ? "buffer heap" : "object heap");
+  EXPECT_EQ(batch.CheckHeap(), 0);
+}
+
 class BatchFreeTest : public ::testing::TestWithParam<BatchCase> {};
 
 TEST_P(BatchFreeTest, EndsAsFreeingOneByOne) {
@@ -140,16 +156,11 @@ TEST(BatchFree, JoinsTheFreeFragmentsAroundTheStretchItSpans) {
       single.Free(singleBlocks[i]);
       batch.Free(batchBlocks[i]);
     }
-    std::vector<void*> victims;
+    std::vector<int32_t> stretch;
     for (int32_t i = 160; i > 100; --i) {
-      if (i == 130) continue;
-      single.Free(singleBlocks[i]);
-      victims.push_back(batchBlocks[i]);
+      if (i != 130) stretch.push_back(i);
     }
-    EXPECT_EQ(batch.FreeBatch(victims.data(), static_cast<int32_t>(victims.size())),
-              static_cast<int32_t>(victims.size()));
-    EXPECT_EQ(ShapeOf(batch), ShapeOf(single)) << (relocatable ? "buffer heap" : "object heap");
-    EXPECT_EQ(batch.CheckHeap(), 0);
+    ExpectBatchEndsAsOneByOne(single, batch, singleBlocks, batchBlocks, stretch, relocatable);
   }
 }
 
@@ -167,15 +178,9 @@ TEST(BatchFree, ReachesTheArenasEnd) {
     batchBlocks.push_back(batch.Malloc(rest));
     ASSERT_NE(singleBlocks.back(), nullptr);
     ASSERT_EQ(single.GetFreeFragmentCount(), 0);
-    std::vector<void*> victims;
-    for (int32_t i = kBlocks; i > kBlocks - 40; i -= (i % 3 == 0 ? 2 : 1)) {
-      single.Free(singleBlocks[i]);
-      victims.push_back(batchBlocks[i]);
-    }
-    EXPECT_EQ(batch.FreeBatch(victims.data(), static_cast<int32_t>(victims.size())),
-              static_cast<int32_t>(victims.size()));
-    EXPECT_EQ(ShapeOf(batch), ShapeOf(single)) << (relocatable ? "buffer heap" : "object heap");
-    EXPECT_EQ(batch.CheckHeap(), 0);
+    std::vector<int32_t> top;
+    for (int32_t i = kBlocks; i > kBlocks - 40; i -= (i % 3 == 0 ? 2 : 1)) top.push_back(i);
+    ExpectBatchEndsAsOneByOne(single, batch, singleBlocks, batchBlocks, top, relocatable);
   }
 }
 
