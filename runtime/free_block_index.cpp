@@ -35,6 +35,7 @@ void FreeBlockIndex::Clear() {
   for (uint64_t& word : m_occupied) word = 0;
   m_occupiedWords = 0;
   m_largeSet = Ordered{};
+  m_heldTake = nullptr;
   m_count = 0;
 }
 
@@ -48,6 +49,14 @@ void FreeBlockIndex::ReportNoRoom(int64_t size) {
   if (m_noRoomReported) return;
   m_noRoomReported = true;
   LogError("free index: no room for a free block of %" PRId64 " bytes", size);
+}
+
+__attribute__((noinline)) void FreeBlockIndex::MakeHeldTake() {
+  Fragment* f = m_heldTake;
+  m_heldTake = nullptr;
+  m_holdTakes = false;
+  LeaveNow(f, m_heldSize);
+  if (m_heldRest) JoinNow(m_heldRest);
 }
 
 // ---- keys and places --------------------------------------------------------
@@ -95,7 +104,7 @@ Fragment* FreeBlockIndex::OrderedLowerBound(const Ordered& set, const Key& key) 
   return TreapLowerBound(set.root, key);
 }
 
-bool FreeBlockIndex::Contains(const Fragment* f) const {
+bool FreeBlockIndex::ContainsNow(const Fragment* f) const {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(f);
   if (p < m_arena || p >= m_arena + m_heapSize || (p - m_arena) % kGranule != 0) return false;
   if (!m_starts->IsFree(GranuleOf(f))) return false;

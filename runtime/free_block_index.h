@@ -14,6 +14,11 @@
 //   the free list: walked in address order, and asked whether a Fragment's
 //   left neighbour (found through its footer) is free.
 //
+// A take of a small Fragment is held back: its Fragment stays in its bin and
+// its rest joins none until anything else reads or changes the size order.
+// A block freed before that, the usual temporary, undoes the take, and no bin
+// changes at all.
+//
 // The treap's links live in the large Fragments themselves, in two words the
 // heap leaves them; priorities are a hash of the address, so nothing else is
 // stored. A bin that cannot grow its array is reported, and the Fragment
@@ -63,18 +68,137 @@ class FreeBlockIndex {
     ++m_count;
     JoinSizeOrder(f);
   }
-  void RemoveAsUsed(Fragment* f) { RemoveAsUsed(f, f->size); }
-  // The same with the size already known (a bin's), so that nothing waits
-  // for the Fragment's header to arrive.
-  void RemoveAsUsed(Fragment* f, int64_t size) {
-    m_starts->FreeToUsed(GranuleOf(f));
-    --m_count;
-    LeaveSizeOrder(f, size);
-  }
   // A Fragment about to change its size in place leaves the size order but
   // keeps its start; it comes back with the new size.
   void LeaveSizeOrder(Fragment* f) { LeaveSizeOrder(f, f->size); }
   void LeaveSizeOrder(Fragment* f, int64_t size) {
+    if (HoldsTake()) MakeHeldTake();
+    LeaveNow(f, size);
+  }
+  void JoinSizeOrder(Fragment* f) {
+    if (HoldsTake()) MakeHeldTake();
+    JoinNow(f);
+  }
+
+  // Taking a block, held back (above) when its Fragment is small.
+  // A whole Fragment of `size` bytes, the bin's, so that nothing waits for
+  // its header: its start becomes a used one.
+  void TakeWhole(Fragment* f, int64_t size) {
+    m_starts->FreeToUsed(GranuleOf(f));
+    --m_count;
+    LeaveForTake(f, size);
+  }
+  // A Fragment of `size` bytes taken: it leaves the size order, a large one
+  // at once. A split takes two steps: LeaveForTake before the rest's words
+  // overwrite a large Fragment's links, then SplitTo once the rest's size is
+  // written: its start becomes a used one, the free start moves to `rest`.
+  void LeaveForTake(Fragment* f, int64_t size) {
+    if (HoldsTake()) MakeHeldTake();
+    m_lastTake = f;
+    if (size > kExactLimit || !m_holdTakes) {
+      LeaveNow(f, size);
+      return;
+    }
+    m_heldTake = f;
+    m_heldSize = size;
+    m_heldRest = nullptr;
+  }
+  void SplitTo(Fragment* f, Fragment* rest) {
+    m_starts->SplitFree(GranuleOf(f), GranuleOf(rest));
+    if (f == m_heldTake) {
+      m_heldRest = rest;
+    } else {
+      JoinNow(rest);
+    }
+  }
+  // A block freed that was not held: when it is the last one taken, the
+  // next takes are held again.
+  void NoteFreed(const Fragment* f) {
+    if (f == m_lastTake) m_holdTakes = true;
+  }
+  // The Fragment of the take still held, or null.
+  const Fragment* HeldTake() const { return m_heldTake; }
+  // Its size before the take, and its rest (null for a whole one).
+  int64_t HeldSize() const { return m_heldSize; }
+  const Fragment* HeldRest() const { return m_heldRest; }
+  // The held take undone: its Fragment is free again with its old start,
+  // size and place in its bin, and the rest's start is gone. The caller
+  // restores the words.
+  void UndoHeldTake() {
+    m_starts->UsedToFree(GranuleOf(m_heldTake));
+    if (m_heldRest) {
+      m_starts->EraseFree(GranuleOf(m_heldRest));
+    } else {
+      ++m_count;
+    }
+    m_heldTake = nullptr;
+  }
+
+  // A split of indexed `from`: its start becomes a used one and the free
+  // start moves to the rest at `to`.
+  void SplitStart(const Fragment* from, const Fragment* to) { m_starts->SplitFree(GranuleOf(from), GranuleOf(to)); }
+  // When `f` is the least large Fragment and the rest of a split of it,
+  // `restSize` bytes at `rest`, is still large, the rest takes its place at
+  // once (before the rest's words are written), starts included; otherwise
+  // false, and nothing changes.
+  bool TakeOverLeast(const Fragment* f, Fragment* rest, int64_t restSize) {
+    if (f != m_largeSet.least || restSize <= kExactLimit) return false;
+    SplitStart(f, rest);
+    m_largeSet.least = rest;
+    return true;
+  }
+  // Queries of the size order make the held-back changes first.
+  bool Contains(const Fragment* f) {
+    if (HoldsTake()) MakeHeldTake();
+    return ContainsNow(f);
+  }
+  int32_t Count() const { return m_count; }
+  // Bytes of the bins' arrays and of the index itself.
+  int64_t SideTableBytes() const;
+
+  // The smallest free Fragment of at least `total` bytes, lowest address
+  // among equals, that is neither skip: the choice of best fit.
+  Fragment* BestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) {
+    if (!skip1 && !skip2 && total <= kExactLimit) return SmallBestFit(total).fragment;
+    if (HoldsTake()) MakeHeldTake();
+    return BestFitAfterSkips(total, skip1, skip2);
+  }
+  // A choice and its size, returned in registers: no local of the allocation
+  // path has its address taken, so the sanitizer gives its frame no slots
+  // that keep stale words for the collector's stack scan to find.
+  struct Choice {
+    Fragment* fragment;
+    int64_t size;
+  };
+  // The usual request, inline: the first occupied bin that fits, its least
+  // entry, with its size known from its bin without reading the Fragment
+  // (read from the large one).
+  Choice SmallBestFit(int64_t total) {
+    if (HoldsTake()) MakeHeldTake();
+    uint32_t bin = total <= m_minFragment ? 0 : static_cast<uint32_t>(BinOf(total + kHeapGranuleBytes - 1));
+    uint32_t word = bin / 64;
+    uint64_t bits = m_occupied[word] & (~uint64_t{0} << (bin % 64));
+    if (bits == 0) {
+      // A bin word is followed by at most kOccupiedWords - 1 others.
+      const uint64_t later = m_occupiedWords & (~uint64_t{0} << (word + 1));
+      if (later == 0) {
+        Fragment* least = m_largeSet.least;
+        return Choice{least, least ? least->size : 0};
+      }
+      word = static_cast<uint32_t>(__builtin_ctzll(later));
+      bits = m_occupied[word];
+    }
+    bin = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
+    return Choice{FragmentAt(m_least[bin]), m_minFragment + int64_t{bin} * kHeapGranuleBytes};
+  }
+  // The free list in address order: its first Fragment, the one after `f`.
+  Fragment* First() const { return FragmentAt(m_starts->FirstFreeFrom(0)); }
+  Fragment* NextAfter(const Fragment* f) const { return FragmentAt(m_starts->FirstFreeFrom(GranuleOf(f) + 1)); }
+  // Whether a free Fragment starts at `p` (a granule of the arena).
+  bool IsFreeStart(const void* p) const { return m_starts->IsFree(GranuleOf(p)); }
+
+ private:
+  void LeaveNow(Fragment* f, int64_t size) {
     if (size > kExactLimit) {
       OrderedRemove(m_largeSet, f);
       return;
@@ -94,7 +218,7 @@ class FreeBlockIndex {
     set.Erase(granule);
     if (set.Empty()) MarkBin(bin, false);
   }
-  void JoinSizeOrder(Fragment* f) {
+  void JoinNow(Fragment* f) {
     const int64_t size = f->size;
     if (size > kExactLimit) {
       OrderedInsert(m_largeSet, f);
@@ -120,69 +244,17 @@ class FreeBlockIndex {
     }
     if (granule < m_least[bin]) m_least[bin] = granule;
   }
-  // A split of indexed `from`: its start becomes a used one and the free
-  // start moves to the rest at `to`.
-  void SplitStart(const Fragment* from, const Fragment* to) { m_starts->SplitFree(GranuleOf(from), GranuleOf(to)); }
-  // When `f` is the least large Fragment and the rest of a split of it,
-  // `restSize` bytes at `rest`, is still large, the rest takes its place at
-  // once (before the rest's words are written), starts included; otherwise
-  // false, and nothing changes.
-  bool TakeOverLeast(const Fragment* f, Fragment* rest, int64_t restSize) {
-    if (f != m_largeSet.least || restSize <= kExactLimit) return false;
-    SplitStart(f, rest);
-    m_largeSet.least = rest;
-    return true;
-  }
-  bool Contains(const Fragment* f) const;
-  int32_t Count() const { return m_count; }
-  // Bytes of the bins' arrays and of the index itself.
-  int64_t SideTableBytes() const;
+  bool HoldsTake() const { return m_heldTake != nullptr; }
+  // Makes the held take's changes. Out of line: the quick paths that test
+  // for it keep their registers.
+  void MakeHeldTake();
 
-  // The smallest free Fragment of at least `total` bytes, lowest address
-  // among equals, that is neither skip: the choice of best fit.
-  Fragment* BestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const {
-    if (!skip1 && !skip2 && total <= kExactLimit) return SmallBestFit(total).fragment;
-    return BestFitAfterSkips(total, skip1, skip2);
-  }
-  // A choice and its size, returned in registers: no local of the allocation
-  // path has its address taken, so the sanitizer gives its frame no slots
-  // that keep stale words for the collector's stack scan to find.
-  struct Choice {
-    Fragment* fragment;
-    int64_t size;
-  };
-  // The usual request, inline: the first occupied bin that fits, its least
-  // entry, with its size known from its bin without reading the Fragment
-  // (read from the large one).
-  Choice SmallBestFit(int64_t total) const {
-    uint32_t bin = total <= m_minFragment ? 0 : static_cast<uint32_t>(BinOf(total + kHeapGranuleBytes - 1));
-    uint32_t word = bin / 64;
-    uint64_t bits = m_occupied[word] & (~uint64_t{0} << (bin % 64));
-    if (bits == 0) {
-      // A bin word is followed by at most kOccupiedWords - 1 others.
-      const uint64_t later = m_occupiedWords & (~uint64_t{0} << (word + 1));
-      if (later == 0) {
-        Fragment* least = m_largeSet.least;
-        return Choice{least, least ? least->size : 0};
-      }
-      word = static_cast<uint32_t>(__builtin_ctzll(later));
-      bits = m_occupied[word];
-    }
-    bin = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
-    return Choice{FragmentAt(m_least[bin]), m_minFragment + int64_t{bin} * kHeapGranuleBytes};
-  }
-  // The free list in address order: its first Fragment, the one after `f`.
-  Fragment* First() const { return FragmentAt(m_starts->FirstFreeFrom(0)); }
-  Fragment* NextAfter(const Fragment* f) const { return FragmentAt(m_starts->FirstFreeFrom(GranuleOf(f) + 1)); }
-  // Whether a free Fragment starts at `p` (a granule of the arena).
-  bool IsFreeStart(const void* p) const { return m_starts->IsFree(GranuleOf(p)); }
-
- private:
   struct Key {
     int64_t size;
     uintptr_t address;
   };
   static Key KeyOf(const Fragment* f);
+  bool ContainsNow(const Fragment* f) const;
   static bool Less(const Key& a, const Key& b) {
     return a.size < b.size || (a.size == b.size && a.address < b.address);
   }
@@ -253,6 +325,16 @@ class FreeBlockIndex {
   BlockStartMap* m_starts = nullptr;
   AddressOrderedBin m_bins[kBins];
   Ordered m_largeSet = {};
+  // The take held back: the Fragment that leaves its bin, its size then, and
+  // the rest of its split that joins one.
+  Fragment* m_heldTake = nullptr;
+  int64_t m_heldSize = 0;
+  Fragment* m_heldRest = nullptr;
+  // Whether takes are held: not after one had to be made, until a block is
+  // freed right after its take again, so that a run of allocations and
+  // frees of other blocks pays nothing for the holding.
+  bool m_holdTakes = true;
+  const Fragment* m_lastTake = nullptr;
   bool m_noRoomReported = false;
   static constexpr int32_t kOccupiedWords = (kBins + 63) / 64;
   static_assert(kOccupiedWords < 64, "the occupied words fit one summary word");

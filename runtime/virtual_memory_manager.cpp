@@ -231,7 +231,7 @@ void VirtualMemoryManager::LogFailure(int64_t total) {
 // Inline into Malloc: most requests end at the index's first answer.
 __attribute__((always_inline)) inline Fragment* VirtualMemoryManager::FindBestFit(int64_t total,
                                                                                 const Fragment* skip1,
-                                                                                const Fragment* skip2) const {
+                                                                                const Fragment* skip2) {
   Fragment* found = m_index.BestFit(total, skip1, skip2);
   return m_checkChoice ? CheckChoice(found, total, skip1, skip2) : found;
 }
@@ -278,19 +278,16 @@ __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment
     Fragment* rest = At(Bytes(f) + total);
     // The rest's words may overwrite f's index links: f leaves first.
     const bool tookOver = m_index.TakeOverLeast(f, rest, size - total);
-    if (!tookOver) m_index.LeaveSizeOrder(f, size);
+    if (!tookOver) m_index.LeaveForTake(f, size);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(total));
     heap_words::Unpoison(rest, sizeof rest->size);
     rest->size = size - total;
     StorePointer(Bytes(f) + size - kWordBytes, reinterpret_cast<void*>(rest->size));  // rest's footer
-    if (!tookOver) {
-      m_index.SplitStart(f, rest);
-      m_index.JoinSizeOrder(rest);
-    }
+    if (!tookOver) m_index.SplitTo(f, rest);
     ++m_fragmentCount;
     taken = total;
   } else {
-    m_index.RemoveAsUsed(f, size);
+    m_index.TakeWhole(f, size);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(size));
     --m_freeFragmentCount;
     taken = size;
@@ -305,13 +302,44 @@ __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment
 
 int32_t VirtualMemoryManager::Free(void* payload) {
   if (Fragment* f = UsedFragmentOf(payload)) {
-    ReleaseFragment(f);
+    if (IsHeldTake(f)) {
+      UndoTake(f);
+    } else {
+      m_index.NoteFreed(f);
+      ReleaseFragment(f);
+    }
     return 1;
   }
   if (!Contains(payload)) return 0;
   // A second free, or an address inside a block: linking it would corrupt the list.
   LogError("Free: not a used block");
   return 0;
+}
+
+// Whether `f` is exactly the block of the take the index still holds: then
+// nothing around it has changed since, and freeing it joins it with its rest
+// into the Fragment it was taken from, which is what undoing the take gives.
+// A block the compaction copied a run into starts there too, but is smaller.
+bool VirtualMemoryManager::IsHeldTake(const Fragment* f) const {
+  if (f != m_index.HeldTake()) return false;
+  const Fragment* rest = m_index.HeldRest();
+  const int64_t taken = rest ? Bytes(rest) - Bytes(f) : m_index.HeldSize();
+  return -f->size == taken;
+}
+
+// Inline into Free, its usual caller.
+__attribute__((always_inline)) inline void VirtualMemoryManager::UndoTake(Fragment* f) {
+  const int64_t taken = -f->size;
+  const int64_t size = m_index.HeldSize();
+  m_heapUsed -= static_cast<int32_t>(taken);
+  if (taken < size) {
+    --m_fragmentCount;
+  } else {
+    ++m_freeFragmentCount;
+  }
+  m_index.UndoHeldTake();
+  f->size = size;
+  SetFooter(f);
 }
 
 // The right neighbour is found by its size, the left one by its footer.

@@ -159,7 +159,7 @@ class VirtualMemoryManager {
   void* MallocAfterCompactAll(int64_t total);
 #endif
   // Best fit through the index; with the choice check on, the list walk beside it.
-  Fragment* FindBestFit(int64_t total, const Fragment* skip1, const Fragment* skip2) const;
+  Fragment* FindBestFit(int64_t total, const Fragment* skip1, const Fragment* skip2);
   // The index's choice `found` against the walk's; the walk's on disagreement.
   Fragment* CheckChoice(Fragment* found, int64_t total, const Fragment* skip1, const Fragment* skip2) const;
   // The list walk: the smallest Fragment that fits, the first of equals.
@@ -168,6 +168,9 @@ class VirtualMemoryManager {
   // bytes actually taken.
   int64_t TakeFragment(Fragment* f, int64_t total);
   int64_t TakeFragment(Fragment* f, int64_t size, int64_t total);
+  // The block of the take the index holds back, and its free undoing it.
+  bool IsHeldTake(const Fragment* f) const;
+  void UndoTake(Fragment* f);
   // Frees a used Fragment, joined with its free neighbours; returns the free
   // Fragment it ended up in.
   Fragment* ReleaseFragment(Fragment* f);

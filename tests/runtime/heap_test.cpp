@@ -847,6 +847,119 @@ INSTANTIATE_TEST_SUITE_P(Seeds, HeapChurnTest,
                          ::testing::Combine(::testing::Values(kObjectHeap, kBufferHeap),
                                             ::testing::Values(5u, 31337u)));
 
+// Two heaps fed the same requests: one takes the quick path, the other has
+// every choice checked against the list walk. Most requests are freed at once,
+// which undoes the take the index still holds; the others are freed later,
+// one by one, in batches or the sweep's way. Both must hand out the same
+// blocks and keep the same free list.
+class HeapTwinTest : public ::testing::TestWithParam<std::tuple<bool, uint32_t>> {
+ protected:
+  static constexpr int32_t kTwinHeap = 256 << 10;
+  static constexpr int32_t kSteps = kStressBuild ? 20000 : 200000;
+  static constexpr int32_t kCheckEvery = 997;
+};
+
+TEST_P(HeapTwinTest, TheQuickPathAndTheCheckedWalkHandOutTheSameBlocks) {
+  const auto [relocatable, seed] = GetParam();
+  HeapContext quickHeaps(kTwinHeap, kTwinHeap);
+  HeapContext checkedHeaps(kTwinHeap, kTwinHeap);
+  VirtualMemoryManager& quick = relocatable ? quickHeaps.bufferHeap : quickHeaps.objectHeap;
+  VirtualMemoryManager& checked = relocatable ? checkedHeaps.bufferHeap : checkedHeaps.objectHeap;
+  quick.SetChoiceCheck(false);
+  checked.SetChoiceCheck(true);
+  auto* quickBase = static_cast<const uint8_t*>(quick.GetArena());
+  auto* checkedBase = static_cast<const uint8_t*>(checked.GetArena());
+  auto offset = [](const void* p, const uint8_t* base) { return p ? static_cast<const uint8_t*>(p) - base : -1; };
+  std::mt19937 rng(seed);
+  auto uniform = [&rng](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  auto drawSize = [&]() {
+    const int64_t pick = uniform(0, 99);
+    return pick < 90 ? uniform(1, 256) : pick < 98 ? uniform(257, 6000) : uniform(6000, kTwinHeap / 8);
+  };
+  struct Twin {
+    void* quick;
+    void* checked;
+  };
+  std::vector<Twin> live;
+  auto takeRandom = [&]() {
+    const auto i = static_cast<size_t>(uniform(0, static_cast<int64_t>(live.size()) - 1));
+    const Twin t = live[i];
+    live[i] = live.back();
+    live.pop_back();
+    return t;
+  };
+  auto sameFreeList = [&]() {
+    std::vector<std::pair<int64_t, int64_t>> a;
+    std::vector<std::pair<int64_t, int64_t>> b;
+    for (const Fragment* f = quick.GetFreeListHead(); f; f = quick.GetNextFree(f)) a.emplace_back(offset(f, quickBase), f->size);
+    for (const Fragment* f = checked.GetFreeListHead(); f; f = checked.GetNextFree(f)) b.emplace_back(offset(f, checkedBase), f->size);
+    return a == b;
+  };
+  LogLines log;
+  for (int32_t step = 0; step < kSteps; ++step) {
+    const int64_t op = uniform(0, 99);
+    if (live.empty() || op < 70) {
+      const int64_t size = drawSize();
+      Twin t{quick.Malloc(size), checked.Malloc(size)};
+      ASSERT_EQ(offset(t.quick, quickBase), offset(t.checked, checkedBase)) << "step " << step;
+      if (!t.quick) continue;
+      std::memset(t.quick, 0x3C, static_cast<size_t>(size));
+      if (op < 40) {
+        ASSERT_EQ(quick.Free(t.quick), 1);
+        ASSERT_EQ(checked.Free(t.checked), 1);
+      } else {
+        live.push_back(t);
+      }
+    } else if (op < 96) {
+      const Twin t = takeRandom();
+      ASSERT_EQ(quick.Free(t.quick), 1);
+      ASSERT_EQ(checked.Free(t.checked), 1);
+    } else if (op < 98) {
+      std::vector<void*> a;
+      std::vector<void*> b;
+      for (int64_t n = uniform(1, 40); n > 0 && !live.empty(); --n) {
+        const Twin t = takeRandom();
+        a.push_back(t.quick);
+        b.push_back(t.checked);
+      }
+      const auto count = static_cast<int32_t>(a.size());
+      if (op == 96) {
+        ASSERT_EQ(quick.FreeBatch(a.data(), count), count);
+        ASSERT_EQ(checked.FreeBatch(b.data(), count), count);
+      } else {
+        for (int32_t i = 0; i < count; ++i) {
+          ASSERT_TRUE(quick.DetachForBatch(a[static_cast<size_t>(i)]));
+          ASSERT_TRUE(checked.DetachForBatch(b[static_cast<size_t>(i)]));
+        }
+        ASSERT_EQ(quick.FreeDetached(a.data(), count), count);
+        ASSERT_EQ(checked.FreeDetached(b.data(), count), count);
+      }
+    } else {
+      quick.RebuildFreeList();
+      checked.RebuildFreeList();
+    }
+    ASSERT_EQ(quick.GetHeapUsed(), checked.GetHeapUsed()) << "step " << step;
+    ASSERT_EQ(quick.GetFragmentCount(), checked.GetFragmentCount()) << "step " << step;
+    ASSERT_EQ(quick.GetFreeFragmentCount(), checked.GetFreeFragmentCount()) << "step " << step;
+    if (step % kCheckEvery == 0) {
+      ASSERT_TRUE(sameFreeList()) << "step " << step;
+      ASSERT_EQ(quick.CheckHeap(), 0) << "step " << step;
+      ASSERT_EQ(checked.CheckHeap(), 0) << "step " << step;
+    }
+    // Only failed requests may log.
+    for (const std::string& line : log.lines) {
+      ASSERT_TRUE(line == "Malloc failed" || line == "stacktrace:" || line.rfind("totalFragmentSizeNeeded=", 0) == 0)
+          << "step " << step << ": " << line;
+    }
+    log.lines.clear();
+  }
+  EXPECT_TRUE(sameFreeList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HeapTwinTest,
+                         ::testing::Combine(::testing::Values(kObjectHeap, kBufferHeap),
+                                            ::testing::Values(3u, 4242u)));
+
 #if CVL_GC_STRESS
 // ---- the stress compaction ------------------------------------------------------------
 
