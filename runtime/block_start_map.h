@@ -40,27 +40,24 @@ class BlockStartMap {
     word |= uint64_t{1} << FreeShift(granule);
   }
   void EraseFree(int64_t granule) { Word(granule) &= ~(uint64_t{1} << FreeShift(granule)); }
-  // A Fragment's start turns from free to used or back, in one word.
-  void FreeToUsed(int64_t granule) {
-    uint64_t& word = Word(granule);
-    word = (word & ~(uint64_t{1} << FreeShift(granule))) | (uint64_t{1} << UsedShift(granule));
-  }
+  // A Fragment's start turns from free to used or back, in one word. Its
+  // two bits are known (one set, the other clear), so both flip at once.
+  void FreeToUsed(int64_t granule) { Word(granule) ^= kBoth << UsedShift(granule); }
   void UsedToFree(int64_t granule) {
     uint64_t& word = Word(granule);
     if ((word & kFreeBits) == 0) m_freeWords.Insert(static_cast<int64_t>(WordOf(granule)));
-    word = (word & ~(uint64_t{1} << UsedShift(granule))) | (uint64_t{1} << FreeShift(granule));
+    word ^= kBoth << UsedShift(granule);
   }
   // A free Fragment split at its low end: `from` becomes a used start and
-  // the free start moves up to `to`, mostly within one word.
+  // the free start moves up to `to`, inside the Fragment, where no start
+  // is: mostly within one word, whose bits then flip at once.
   void SplitFree(int64_t from, int64_t to) {
     if (WordOf(from) != WordOf(to)) {
       FreeToUsed(from);
       InsertFree(to);
       return;
     }
-    uint64_t& word = Word(from);
-    word = (word & ~(uint64_t{1} << FreeShift(from))) | (uint64_t{1} << UsedShift(from)) |
-           (uint64_t{1} << FreeShift(to));
+    Word(from) ^= (kBoth << UsedShift(from)) | (kFree << UsedShift(to));
   }
   // The first free start >= `granule`, or -1.
   int64_t FirstFreeFrom(int64_t granule) const;
@@ -75,6 +72,9 @@ class BlockStartMap {
   static constexpr int64_t kGranulesPerWord = 32;
   static constexpr uint64_t kUsedBits = 0x5555555555555555ull;
   static constexpr uint64_t kFreeBits = 0xAAAAAAAAAAAAAAAAull;
+  // A granule's free bit, and both its bits, at its used shift.
+  static constexpr uint64_t kFree = 2;
+  static constexpr uint64_t kBoth = 3;
   // Granules are never negative here; unsigned arithmetic keeps these to shifts.
   static uint32_t UsedShift(int64_t granule) { return static_cast<uint32_t>(static_cast<uint64_t>(granule) % 32) * 2; }
   static uint32_t FreeShift(int64_t granule) { return UsedShift(granule) + 1; }
