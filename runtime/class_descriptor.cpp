@@ -4,11 +4,13 @@
 
 #include "runtime/log.h"
 
+namespace class_descriptor_detail {
+ClassDescriptor* g_descriptors = nullptr;
+}
+
 namespace {
 
-// The descriptors inside the static storage block; not a managed reference
-// (descriptors are permanent and never on the object heap).
-ClassDescriptor* g_descriptors = nullptr;
+using class_descriptor_detail::g_descriptors;
 
 void ReportMissingSuperclass() { LogError("superClass not found"); }
 
@@ -47,11 +49,6 @@ void ResetClassDescriptors() { g_descriptors = nullptr; }
 
 // Descriptors sit in index order, so the index finds the same one a search
 // by m_classIndex would.
-ClassDescriptor* GetClassDescriptor(int32_t classIndex) {
-  if (!g_descriptors || classIndex < 0 || classIndex >= kClassCount) return nullptr;
-  return &g_descriptors[classIndex];
-}
-
 ClassDescriptor* Object::getClass() const { return GetClassDescriptor(ClassIndexOf(this)); }
 
 bool IsSubclassOf(const ClassDescriptor* sub, const ClassDescriptor* super) {

@@ -33,7 +33,17 @@ void InitClassDescriptors(ClassDescriptor* table);
 void ResetClassDescriptors();
 
 // The descriptor of a class index, or null (no table, or not a registry index).
-ClassDescriptor* GetClassDescriptor(int32_t classIndex);
+// Inline: every allocation asks whether its class's fields are known.
+namespace class_descriptor_detail {
+// The descriptors inside the static storage block; not a managed reference
+// (descriptors are permanent and never on the object heap).
+extern ClassDescriptor* g_descriptors;
+}
+inline ClassDescriptor* GetClassDescriptor(int32_t classIndex) {
+  ClassDescriptor* table = class_descriptor_detail::g_descriptors;
+  if (!table || classIndex < 0 || classIndex >= kClassCount) return nullptr;
+  return &table[classIndex];
+}
 
 // True when `super` is `sub` or on its superclass chain. A missing descriptor
 // logs "superClass not found" with the stack trace and answers false.

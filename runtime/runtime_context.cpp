@@ -1,8 +1,7 @@
 #include "runtime/runtime_context.h"
 
-namespace {
+namespace runtime_context_detail {
 RuntimeContext* g_context = nullptr;
 }
 
-RuntimeContext* GetRuntimeContext() { return g_context; }
-void SetRuntimeContext(RuntimeContext* context) { g_context = context; }
+void SetRuntimeContext(RuntimeContext* context) { runtime_context_detail::g_context = context; }

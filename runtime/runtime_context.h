@@ -60,5 +60,9 @@ struct RuntimeContext {
 constexpr int kContextRootSlots = 5;
 
 // The process-wide context; set by its owner (the shell, or a test fixture).
-RuntimeContext* GetRuntimeContext();
+// Inline: every allocation asks for it.
+namespace runtime_context_detail {
+extern RuntimeContext* g_context;
+}
+inline RuntimeContext* GetRuntimeContext() { return runtime_context_detail::g_context; }
 void SetRuntimeContext(RuntimeContext* context);

@@ -413,15 +413,9 @@ void VirtualMemoryManager::RelinkDetached(int64_t lowest, int64_t highest) {
   RelinkFreeFragments(m_pArena + lowest * kHeapGranule, Bytes(last) - last->size);
 }
 
-bool VirtualMemoryManager::DetachForBatch(void* payload) {
-  const int64_t g = m_pArena ? DetachedStart(payload) : -1;
-  if (g < 0) {
-    if (Contains(payload)) LogError("Free: not a used block");
-    return false;
-  }
-  if (g < m_detachedLowest) m_detachedLowest = g;
-  if (g > m_detachedHighest) m_detachedHighest = g;
-  return true;
+bool VirtualMemoryManager::RefuseDetach(const void* payload) const {
+  if (Contains(payload)) LogError("Free: not a used block");
+  return false;
 }
 
 // `payloads` are exactly the blocks detached since the last call.
@@ -442,18 +436,6 @@ int32_t VirtualMemoryManager::FreeDetached(void* const* payloads, int32_t count)
     freed += Free(payloads[i]);
   }
   return freed;
-}
-
-// The granule of the used block whose payload is `payload`, now no longer a
-// used start; -1 (and nothing changed) when it is no used block's payload.
-int64_t VirtualMemoryManager::DetachedStart(const void* payload) {
-  const uint64_t offset = reinterpret_cast<uintptr_t>(payload) - reinterpret_cast<uintptr_t>(m_pArena) -
-                          static_cast<uint64_t>(m_headerSize);
-  if (offset >= static_cast<uint64_t>(m_heapSize) || offset % kHeapGranule != 0) return -1;
-  const auto g = static_cast<int64_t>(offset / kHeapGranule);
-  if (!m_starts.IsUsed(g)) return -1;
-  m_starts.ClearUsed(g);
-  return g;
 }
 
 // Only the stretch from the lowest freed block to the end of the highest one

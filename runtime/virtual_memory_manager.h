@@ -65,7 +65,14 @@ class VirtualMemoryManager {
   // block's payload); FreeDetached then frees all that left, with FreeBatch's
   // outcome. In between the heap serves requests as usual, and the detached
   // blocks are neither free nor freeable.
-  bool DetachForBatch(void* payload);
+  // Inline: the sweep asks for every dead object.
+  bool DetachForBatch(void* payload) {
+    const int64_t g = m_pArena ? DetachedStart(payload) : -1;
+    if (g < 0) return RefuseDetach(payload);
+    if (g < m_detachedLowest) m_detachedLowest = g;
+    if (g > m_detachedHighest) m_detachedHighest = g;
+    return true;
+  }
   int32_t FreeDetached(void* const* payloads, int32_t count);
   // Records the pointer variable that owns a buffer-heap block.
   void setFragmentRelocPointer(void* payload, void* ownerAddress);
@@ -177,7 +184,19 @@ class VirtualMemoryManager {
   // Whether one relinking walk is cheaper than `count` single frees.
   bool BatchPaysOff(int32_t count) const;
   // A batch's block leaves the start map; the relinking walk frees it.
-  int64_t DetachedStart(const void* payload);
+  // The granule of the used block whose payload is `payload`, now no longer
+  // a used start; -1 (and nothing changed) when it is no used block's payload.
+  int64_t DetachedStart(const void* payload) {
+    const uint64_t offset = reinterpret_cast<uintptr_t>(payload) - reinterpret_cast<uintptr_t>(m_pArena) -
+                            static_cast<uint64_t>(m_headerSize);
+    if (offset >= static_cast<uint64_t>(m_heapSize) || offset % kHeapGranule != 0) return -1;
+    const auto g = static_cast<int64_t>(offset / kHeapGranule);
+    if (!m_starts.IsUsed(g)) return -1;
+    m_starts.ClearUsed(g);
+    return g;
+  }
+  // Reported as Free reports it; false.
+  bool RefuseDetach(const void* payload) const;
   // Frees blocks detached from granule `lowest` to `highest` in one walk.
   void RelinkDetached(int64_t lowest, int64_t highest);
   // Joins the free Fragments in [from, to) with their free neighbours and
