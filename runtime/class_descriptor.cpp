@@ -47,8 +47,6 @@ void InitClassDescriptors(ClassDescriptor* table) {
 
 void ResetClassDescriptors() { g_descriptors = nullptr; }
 
-// Descriptors sit in index order, so the index finds the same one a search
-// by m_classIndex would.
 ClassDescriptor* Object::getClass() const { return GetClassDescriptor(ClassIndexOf(this)); }
 
 bool IsSubclassOf(const ClassDescriptor* sub, const ClassDescriptor* super) {

@@ -39,6 +39,8 @@ namespace class_descriptor_detail {
 // (descriptors are permanent and never on the object heap).
 extern ClassDescriptor* g_descriptors;
 }
+// Descriptors sit in index order, so the index finds the same one a search
+// by m_classIndex would.
 inline ClassDescriptor* GetClassDescriptor(int32_t classIndex) {
   ClassDescriptor* table = class_descriptor_detail::g_descriptors;
   if (!table || classIndex < 0 || classIndex >= kClassCount) return nullptr;

@@ -104,7 +104,7 @@ class FreeBlockIndex {
     m_heldRest = nullptr;
   }
   void SplitTo(Fragment* f, Fragment* rest) {
-    m_starts->SplitFree(GranuleOf(f), GranuleOf(rest));
+    SplitStart(f, rest);
     if (f == m_heldTake) {
       m_heldRest = rest;
     } else {

@@ -183,8 +183,8 @@ class VirtualMemoryManager {
   Fragment* ReleaseFragment(Fragment* f);
   // Whether one relinking walk is cheaper than `count` single frees.
   bool BatchPaysOff(int32_t count) const;
-  // A batch's block leaves the start map; the relinking walk frees it.
-  // The granule of the used block whose payload is `payload`, now no longer
+  // A batch's block leaves the start map, and the relinking walk frees it:
+  // the granule of the used block whose payload is `payload`, now no longer
   // a used start; -1 (and nothing changed) when it is no used block's payload.
   int64_t DetachedStart(const void* payload) {
     const uint64_t offset = reinterpret_cast<uintptr_t>(payload) - reinterpret_cast<uintptr_t>(m_pArena) -
