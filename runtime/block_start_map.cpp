@@ -31,6 +31,21 @@ int64_t BlockStartMap::FirstFreeFrom(int64_t granule) const {
   return w * kGranulesPerWord + __builtin_ctzll(bits) / 2;
 }
 
+int64_t BlockStartMap::FirstUsedFrom(int64_t granule, int64_t limit) const {
+  if (granule < 0) granule = 0;
+  if (limit > m_wordCount * kGranulesPerWord) limit = m_wordCount * kGranulesPerWord;
+  if (granule >= limit) return limit;
+  int64_t w = granule / kGranulesPerWord;
+  const int64_t lastWord = (limit - 1) / kGranulesPerWord;
+  uint64_t bits = m_words[w] & kUsedBits & (~uint64_t{0} << UsedShift(granule));
+  while (bits == 0) {
+    if (w == lastWord) return limit;
+    bits = m_words[++w] & kUsedBits;
+  }
+  const int64_t found = w * kGranulesPerWord + __builtin_ctzll(bits) / 2;
+  return found < limit ? found : limit;
+}
+
 int64_t BlockStartMap::LastUsedUpTo(int64_t granule) const {
   if (granule < 0 || m_wordCount == 0) return -1;
   int64_t w = granule / kGranulesPerWord;

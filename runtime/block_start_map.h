@@ -61,6 +61,8 @@ class BlockStartMap {
   }
   // The first free start >= `granule`, or -1.
   int64_t FirstFreeFrom(int64_t granule) const;
+  // The first used start >= `granule` and < `limit`, or `limit`.
+  int64_t FirstUsedFrom(int64_t granule, int64_t limit) const;
   // The last used start <= `granule`, or -1.
   int64_t LastUsedUpTo(int64_t granule) const;
   // How many used starts there are (a consistency check's count).

@@ -175,21 +175,25 @@ class FreeBlockIndex {
   // (read from the large one).
   Choice SmallBestFit(int64_t total) {
     if (HoldsTake()) MakeHeldTake();
+    // No small Fragment at all: the tail of the heap, split again.
+    if (m_occupiedWords == 0) return LeastLarge();
     uint32_t bin = total <= m_minFragment ? 0 : static_cast<uint32_t>(BinOf(total + kHeapGranuleBytes - 1));
     uint32_t word = bin / 64;
     uint64_t bits = m_occupied[word] & (~uint64_t{0} << (bin % 64));
     if (bits == 0) {
       // A bin word is followed by at most kOccupiedWords - 1 others.
       const uint64_t later = m_occupiedWords & (~uint64_t{0} << (word + 1));
-      if (later == 0) {
-        Fragment* least = m_largeSet.least;
-        return Choice{least, least ? least->size : 0};
-      }
+      if (later == 0) return LeastLarge();
       word = static_cast<uint32_t>(__builtin_ctzll(later));
       bits = m_occupied[word];
     }
     bin = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
     return Choice{FragmentAt(m_least[bin]), m_minFragment + int64_t{bin} * kHeapGranuleBytes};
+  }
+  // The least large Fragment and its size (null when there is none).
+  Choice LeastLarge() const {
+    Fragment* least = m_largeSet.least;
+    return Choice{least, least ? least->size : 0};
   }
   // The free list in address order: its first Fragment, the one after `f`.
   Fragment* First() const { return FragmentAt(m_starts->FirstFreeFrom(0)); }

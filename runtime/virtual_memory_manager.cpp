@@ -384,7 +384,9 @@ bool VirtualMemoryManager::BatchPaysOff(int32_t count) const {
 int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
   if (!m_pArena || !payloads || count <= 0) return 0;
   int32_t freed = 0;
-  if (!BatchPaysOff(count)) {
+  // While a sweep's blocks are detached, a walk would free those in its
+  // stretch too: single frees leave them alone.
+  if (!BatchPaysOff(count) || m_detachedCount > 0) {
     for (int32_t i = 0; i < count; ++i) freed += Free(payloads[i]);
     return freed;
   }
@@ -404,13 +406,13 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
     if (g > highest) highest = g;
     ++freed;
   }
-  if (freed > 0) RelinkDetached(lowest, highest);
+  if (freed > 0) RelinkDetached(lowest, highest, freed);
   return freed;
 }
 
-void VirtualMemoryManager::RelinkDetached(int64_t lowest, int64_t highest) {
+void VirtualMemoryManager::RelinkDetached(int64_t lowest, int64_t highest, int32_t detached) {
   Fragment* last = At(m_pArena + highest * kHeapGranule);
-  RelinkFreeFragments(m_pArena + lowest * kHeapGranule, Bytes(last) - last->size);
+  RelinkFreeFragments(m_pArena + lowest * kHeapGranule, Bytes(last) - last->size, detached);
 }
 
 bool VirtualMemoryManager::RefuseDetach(const void* payload) const {
@@ -422,11 +424,13 @@ bool VirtualMemoryManager::RefuseDetach(const void* payload) const {
 int32_t VirtualMemoryManager::FreeDetached(void* const* payloads, int32_t count) {
   const int64_t lowest = m_detachedLowest;
   const int64_t highest = m_detachedHighest;
+  const int32_t detached = m_detachedCount;
   m_detachedLowest = INT64_MAX;
   m_detachedHighest = -1;
+  m_detachedCount = 0;
   if (!m_pArena || !payloads || count <= 0 || highest < 0) return 0;
   if (BatchPaysOff(count)) {
-    RelinkDetached(lowest, highest);
+    RelinkDetached(lowest, highest, detached);
     return count;
   }
   // Too few for a walk: each is used again and freed on its own.
@@ -440,57 +444,52 @@ int32_t VirtualMemoryManager::FreeDetached(void* const* payloads, int32_t count)
 
 // Only the stretch from the lowest freed block to the end of the highest one
 // changes, with the free Fragments that touch it: the rest of the arena keeps
-// its Fragments and their places in the index. A freed block is one whose
-// size is still negative but whose used start is gone.
-void VirtualMemoryManager::RelinkFreeFragments(uint8_t* from, uint8_t* to) {
+// its Fragments and their places in the index. A freed block is a used one
+// whose used start is gone, so once the free starts in the stretch have left
+// too, every run of freed and free Fragments ends at the next used start: the
+// start map gives each run's end, and the freed records, most of a large
+// sweep's stretch, are not read at all. `detached` is how many lie in it.
+void VirtualMemoryManager::RelinkFreeFragments(uint8_t* from, uint8_t* to, int32_t detached) {
   if (Fragment* left = FreeLeftNeighbour(At(from))) from = Bytes(left);
   // The Fragments that were free already leave the index first, with their
   // old sizes: those starting in the stretch, and the one starting where it
   // ends (the only one a run can join beyond it, free ones never touch).
   int32_t freeBefore = 0;
+  int64_t freeBytes = 0;
+  int64_t beyond = 0;
   const int64_t last = GranuleOf(to);
   for (int64_t g = m_starts.FirstFreeFrom(GranuleOf(from)); g >= 0 && g <= last;
        g = m_starts.FirstFreeFrom(g + 1)) {
-    m_index.Remove(At(m_pArena + g * kHeapGranule));
+    Fragment* f = At(m_pArena + g * kHeapGranule);
+    if (g == last) beyond = f->size;
+    freeBytes += f->size;
+    m_index.Remove(f);
     ++freeBefore;
   }
-  int32_t fragmentsBefore = 0;
-  int32_t fragmentsAfter = 0;
   int32_t freeAfter = 0;
-  int64_t released = 0;
+  int64_t runBytes = 0;
   for (uint8_t* p = from; p < to;) {
     Fragment* f = At(p);
-    int64_t size = Magnitude(f->size);
-    if (size == 0 || size > ArenaEnd() - p) {
-      LogError("previous");
-      break;
-    }
-    ++fragmentsBefore;
-    ++fragmentsAfter;
-    const bool freedNow = f->size < 0 && !IsUsedStart(f);
-    if (freedNow) released += size;
-    if (f->size > 0 || freedNow) {
-      // Later free neighbours join this one, as single frees would have joined them.
-      for (uint8_t* q = p + size; q < ArenaEnd();) {
-        int64_t next = At(q)->size;
-        if (next < 0 && !IsUsedStart(At(q))) {
-          next = -next;
-          released += next;
-        }
-        if (next <= 0 || next > ArenaEnd() - q) break;
-        ++fragmentsBefore;
-        size += next;
-        q += next;
+    if (IsUsedStart(f)) {
+      const int64_t size = -f->size;
+      if (size <= 0 || size > ArenaEnd() - p) {
+        LogError("previous");
+        break;
       }
-      f->size = size;
-      SetFooter(f);
-      m_index.Insert(f);
-      ++freeAfter;
+      p += size;
+      continue;
     }
-    p += size;
+    const int64_t next = m_starts.FirstUsedFrom(GranuleOf(p) + 1, last);
+    uint8_t* end = next < last ? m_pArena + next * kHeapGranule : to + beyond;
+    f->size = end - p;
+    SetFooter(f);
+    m_index.Insert(f);
+    ++freeAfter;
+    runBytes += end - p;
+    p = end;
   }
-  m_heapUsed -= static_cast<int32_t>(released);
-  m_fragmentCount += fragmentsAfter - fragmentsBefore;
+  m_heapUsed -= static_cast<int32_t>(runBytes - freeBytes);
+  m_fragmentCount += freeAfter - freeBefore - detached;
   m_freeFragmentCount += freeAfter - freeBefore;
 }
 

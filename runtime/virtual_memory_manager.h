@@ -71,6 +71,7 @@ class VirtualMemoryManager {
     if (g < 0) return RefuseDetach(payload);
     if (g < m_detachedLowest) m_detachedLowest = g;
     if (g > m_detachedHighest) m_detachedHighest = g;
+    ++m_detachedCount;
     return true;
   }
   int32_t FreeDetached(void* const* payloads, int32_t count);
@@ -197,11 +198,11 @@ class VirtualMemoryManager {
   }
   // Reported as Free reports it; false.
   bool RefuseDetach(const void* payload) const;
-  // Frees blocks detached from granule `lowest` to `highest` in one walk.
-  void RelinkDetached(int64_t lowest, int64_t highest);
-  // Joins the free Fragments in [from, to) with their free neighbours and
-  // indexes them again, in address order.
-  void RelinkFreeFragments(uint8_t* from, uint8_t* to);
+  // Frees `detached` blocks, from granule `lowest` to `highest`, in one walk.
+  void RelinkDetached(int64_t lowest, int64_t highest, int32_t detached);
+  // Joins the free Fragments and the `detached` blocks in [from, to) with
+  // their free neighbours and indexes them again, in address order.
+  void RelinkFreeFragments(uint8_t* from, uint8_t* to, int32_t detached);
 
   // A used block may move only when its owner still holds its payload address.
   bool IsMovable(Fragment* f);
@@ -231,9 +232,11 @@ class VirtualMemoryManager {
   // 64-bit layout: the smallest Fragment.
   int32_t m_minFragment = 0;
   BlockStartMap m_starts;
-  // The lowest and highest granule detached since the last FreeDetached.
+  // The lowest and highest granule detached since the last FreeDetached,
+  // and how many were.
   int64_t m_detachedLowest = INT64_MAX;
   int64_t m_detachedHighest = -1;
+  int32_t m_detachedCount = 0;
   FreeBlockIndex m_index;
 #if CVL_CHECKS
   bool m_checkChoice = true;

@@ -220,6 +220,36 @@ TEST(BatchFree, DetachedBlocksEndAsFreedAfterTheRequestsBetween) {
   }
 }
 
+// A batch freed while the sweep's blocks are detached frees only its own
+// blocks, though the detached ones lie between them.
+TEST(BatchFree, ABatchBetweenDetachingAndFreeingLeavesTheDetachedBlocks) {
+  for (bool relocatable : {false, true}) {
+    VirtualMemoryManager single(kHeapBytes, relocatable);
+    VirtualMemoryManager batch(kHeapBytes, relocatable);
+    const std::vector<void*> singleBlocks = Fill(single);
+    const std::vector<void*> batchBlocks = Fill(batch);
+    std::vector<void*> detached;
+    std::vector<void*> batched;
+    for (int32_t i = 0; i < 200; ++i) {
+      if (i % 2 == 1) {
+        ASSERT_TRUE(batch.DetachForBatch(batchBlocks[i]));
+        detached.push_back(batchBlocks[i]);
+      } else {
+        single.Free(singleBlocks[i]);
+        batched.push_back(batchBlocks[i]);
+      }
+    }
+    EXPECT_EQ(batch.FreeBatch(batched.data(), static_cast<int32_t>(batched.size())),
+              static_cast<int32_t>(batched.size()));
+    EXPECT_EQ(ShapeOf(batch).freeList, ShapeOf(single).freeList) << "no detached block was freed";
+    for (int32_t i = 1; i < 200; i += 2) single.Free(singleBlocks[i]);
+    EXPECT_EQ(batch.FreeDetached(detached.data(), static_cast<int32_t>(detached.size())),
+              static_cast<int32_t>(detached.size()));
+    EXPECT_EQ(ShapeOf(batch), ShapeOf(single)) << (relocatable ? "buffer heap" : "object heap");
+    EXPECT_EQ(batch.CheckHeap(), 0);
+  }
+}
+
 TEST(BatchFree, NothingToFreeChangesNothing) {
   VirtualMemoryManager heap(kHeapBytes, false);
   Fill(heap);
