@@ -48,7 +48,7 @@ void ObjectManager::AuditReferenceFields() {
   for (int32_t i = 0; i < m_count; ++i) {
     Object* object = m_pObjects[i];
     if (!index.Covers(object)) continue;
-    if (!object->m_marked && object->m_collectable) continue;  // garbage: its fields do not matter
+    if (object->m_marked != m_markValue && object->m_collectable) continue;  // garbage: its fields do not matter
     auto classIndex = static_cast<uint32_t>(static_cast<int32_t>(object->m_classIndex));
     if (classIndex == k_ObjectArray || !collector::IsConstructed(object)) continue;
     const uint64_t mask = classIndex < static_cast<uint32_t>(kClassCount) ? masks[classIndex] : 0;

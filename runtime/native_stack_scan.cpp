@@ -103,6 +103,6 @@ __attribute__((no_sanitize_address)) void ObjectManager::ScanStack(const void* l
     uintptr_t word = *reinterpret_cast<const uintptr_t*>(at);
     if (!m_index.Reaches(word)) continue;
     Object* object = ResolveStackWord(word);
-    if (object && !object->m_marked) Mark(object);
+    if (object && object->m_marked != m_markValue) Mark(object);
   }
 }

@@ -37,7 +37,7 @@ class Object {
 
   int16_t m_classIndex;
   uint8_t m_collectable;  // 0: permanent, the collector never frees it
-  uint8_t m_marked;       // collector mark; objects are born marked
+  uint8_t m_marked;       // collector mark; objects are born marked (kBornMark)
 
   // Not user-provided, so value-initialisation zeroes the header too.
   Object() = default;

@@ -73,12 +73,13 @@ void ObjectManager::BindHeap(VirtualMemoryManager* heap) {
     if (m_index.Covers(object)) {
       if (heap->GetFragmentSize(object) <= 0) continue;
       m_index.Set(object);
+      // Whatever mark it had, it is unmarked for the next collection.
+      object->m_marked = kBornMark;
     }
     m_pObjects[kept++] = object;
   }
   for (int32_t i = kept; i < m_count; ++i) m_pObjects[i] = nullptr;
   m_count = kept;
-  m_clearFrom = 0;
 }
 
 void ObjectManager::AddObjectSlowly(void* object) {
@@ -115,7 +116,6 @@ void ObjectManager::AddObjectSlowly(void* object) {
     m_capacity = capacity;
   }
   m_pObjects[m_count++] = static_cast<Object*>(object);
-  ++m_added;
 }
 
 void* ObjectManager::GetObject(int32_t index) const {
@@ -143,7 +143,6 @@ void ObjectManager::FreeObjectList() {
   m_pObjects = nullptr;
   m_count = 0;
   m_capacity = 0;
-  m_clearFrom = 0;
   m_index.Forget();
   m_heap = nullptr;
 }
@@ -268,8 +267,9 @@ void ObjectManager::Collect(RuntimeContext* ctx, int32_t flags) {
   m_descriptors = GetClassDescriptor(0);
   LoadClassScans();
   m_depthReported = false;
-  ClearMarks();
-  const int64_t added = m_added;
+  // Clearing every mark, without a store: this collection marks with the
+  // other value, which no listed object carries (see m_markValue).
+  m_markValue = m_markValue == kMarkA ? kMarkB : kMarkA;
   bool freeAll = (flags & kGcFreeAll) != 0;
   if (freeAll) {
     // Objects that finalizers make meanwhile go in later passes.
@@ -285,23 +285,7 @@ void ObjectManager::Collect(RuntimeContext* ctx, int32_t flags) {
 #endif
     Sweep(false);
   }
-  // Survivors leave the sweep unmarked, so the next collection clears only
-  // the objects born since. One born during the sweep (in a finalizer) may
-  // have been moved below that point: then everything is cleared next time.
-  m_clearFrom = m_added == added ? m_count : 0;
   m_descriptors = nullptr;
-}
-
-// Objects are born marked; the ones listed since the last sweep are cleared
-// here, the older ones were cleared by that sweep.
-void ObjectManager::ClearMarks() {
-  // Locals: each byte stored may alias the members.
-  const ObjectIndex::View index = m_index.GetView();
-  Object* const* objects = m_pObjects;
-  const int32_t count = m_count;
-  for (int32_t i = m_clearFrom < count ? m_clearFrom : count; i < count; ++i) {
-    if (index.Covers(objects[i])) objects[i]->m_marked = 0;
-  }
 }
 
 // Inline into the sweep, its one caller: a dead object's few steps cost less
@@ -328,6 +312,7 @@ __attribute__((always_inline)) inline void ObjectManager::Release(Object* object
 void ObjectManager::Sweep(bool freeAll) {
   // The bitmap stays where it is while objects are released and added.
   const ObjectIndex::View index = m_index.GetView();
+  const uint8_t mark = m_markValue;
   for (int32_t i = m_count - 1; i >= 0; --i) {
     Object* object = m_pObjects[i];
     // The list is in no address order the hardware follows: its next records
@@ -336,8 +321,11 @@ void ObjectManager::Sweep(bool freeAll) {
     // Only what the index knows is a managed object here (every entry inside
     // the arena); anything else listed is left alone, and dropped at teardown.
     bool managed = index.Covers(object);
-    if (!freeAll && managed && (object->m_marked || !object->m_collectable)) {
-      object->m_marked = 0;  // ready for the next collection
+    if (!freeAll && managed && object->m_marked == mark) continue;
+    if (!freeAll && managed && !object->m_collectable) {
+      // Kept though unmarked: its old mark would read as marked two
+      // collections on, and leave what it refers to unscanned then.
+      object->m_marked = kBornMark;
       continue;
     }
     if (!freeAll && !managed) continue;

@@ -33,6 +33,12 @@ constexpr int32_t kGcFreeAll = 2;        // teardown: every listed object is fre
 constexpr int32_t kGcFullRequested = 4;  // the context's full-collection byte
 constexpr int32_t kGcKeepNewest = 8;     // the most recently listed object survives
 
+// m_marked of an object as it is made, and the two values collections mark
+// with in turn.
+constexpr uint8_t kBornMark = 1;
+constexpr uint8_t kMarkA = 2;
+constexpr uint8_t kMarkB = 3;
+
 // The most local-root arrays registered at once.
 constexpr int32_t kLocalRootArrays = 256;
 // Depth at which a push onto the mark stack is reported (once per collection).
@@ -70,7 +76,6 @@ class ObjectManager {
     if (m_index.Covers(object) && m_count < m_capacity && m_threadKnown) {
       m_index.Set(object);
       m_pObjects[m_count++] = static_cast<Object*>(object);
-      ++m_added;
       return;
     }
 #endif
@@ -137,7 +142,6 @@ class ObjectManager {
   // Out of line, so that nothing of the collection's own lies in gc's frame,
   // where the stack scan starts.
   __attribute__((noinline)) void Collect(RuntimeContext* ctx, int32_t flags);
-  void ClearMarks();
   void MarkRoots(RuntimeContext* ctx, int32_t flags);
   void MarkSlot(Object* const* slot);
   void Sweep(bool freeAll);
@@ -168,8 +172,12 @@ class ObjectManager {
   int32_t m_capacity = 0;
   int32_t m_count = 0;
   RuntimeContext* m_pContext = nullptr;
-  int32_t m_clearFrom = 0;  // entries below were left unmarked by the last sweep
-  int64_t m_added = 0;      // objects ever listed
+  // The value of m_marked that means marked in this collection. It changes
+  // with every collection, so that the marks of the last one, and the born
+  // mark, read as unmarked without being cleared: at the start of a
+  // collection every listed object carries the born mark or the last
+  // collection's value (a kept unmarked object is given the born mark).
+  uint8_t m_markValue = kMarkA;
 
   Object** m_localRoots[kLocalRootArrays] = {};
   int32_t m_localRootCounts[kLocalRootArrays] = {};

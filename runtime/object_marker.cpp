@@ -113,8 +113,8 @@ void ObjectManager::Mark(Object* object) {
     LogError("ObjectManager::Mark: not during a collection");
     return;
   }
-  if (!object || !m_index.Test(object) || object->m_marked) return;
-  object->m_marked = 1;
+  if (!object || !m_index.Test(object) || object->m_marked == m_markValue) return;
+  object->m_marked = m_markValue;
   ++m_stats.marked;
   if (HasReferences(object)) Trace(object);
 }
@@ -174,6 +174,7 @@ void ObjectManager::Trace(Object* object) {
   int32_t fastDepth = FastPushDepth();
   ScanCursor* stack = m_markStack;
   int32_t marked = 0;
+  const uint8_t mark = m_markValue;
 
   // Marks the referent of one slot; answers it when its own slots need a scan.
   auto visit = [&](Object* value, const Object* holder, int32_t offset) -> Object* {
@@ -182,8 +183,8 @@ void ObjectManager::Trace(Object* object) {
       value = ResolveReference(value, holder, offset);
       if (!value) return nullptr;
     }
-    if (value->m_marked) return nullptr;
-    value->m_marked = 1;
+    if (value->m_marked == mark) return nullptr;
+    value->m_marked = mark;
     ++marked;
     return HasReferences(value) ? value : nullptr;
   };
@@ -252,7 +253,7 @@ void ObjectManager::RescanAfterOverflow() {
     m_markOverflow = false;
     for (int32_t i = 0; i < m_count; ++i) {
       Object* object = m_pObjects[i];
-      if (m_index.Test(object) && object->m_marked && HasReferences(object)) Trace(object);
+      if (m_index.Test(object) && object->m_marked == m_markValue && HasReferences(object)) Trace(object);
     }
   }
 }

@@ -287,8 +287,9 @@ __attribute__((noinline)) void HangNewNodeFrom(CollectorRuntime& rt, int64_t id)
   static_cast<TestNode*>(rt.statics[2])->m_right = NewNode(id);
 }
 
-// Survivors leave a collection unmarked and newborns arrive marked: both must
-// be looked into by the next one.
+// Every collection marks with a new value, so that neither the last one's
+// marks nor the born mark need clearing: both must read as unmarked, and
+// objects made between collections are looked into through survivors.
 TEST_F(CollectorTest, ObjectsMadeBetweenCollectionsAreTracedThroughSurvivors) {
   AttachNewNode(*rt, kRootCases[0], 1);
   for (int64_t id = 2; id < 6; ++id) {
@@ -298,6 +299,35 @@ TEST_F(CollectorTest, ObjectsMadeBetweenCollectionsAreTracedThroughSurvivors) {
     EXPECT_TRUE(HasNode(*rt, id)) << id;
     EXPECT_EQ(g_finalized.nodes, id - 2);
   }
+}
+
+// Held where the collector does not look: neither a root nor on the stack.
+Object* g_unrooted = nullptr;
+
+__attribute__((noinline)) void HangNewNodeFromUnrooted(int64_t id) {
+  static_cast<TestNode*>(g_unrooted)->m_right = NewNode(id);
+}
+
+// A permanent object is kept by every sweep, reached or not. Marked by one
+// collection, kept unreached by the next, reached again by the one after:
+// its old mark must not make that one take it for marked already and leave
+// its new child unscanned.
+TEST_F(CollectorTest, APermanentObjectKeptUnreachedIsScannedWhenReachedAgain) {
+  AttachNewNode(*rt, kRootCases[0], 1);
+  rt->statics[2]->m_collectable = 0;
+  g_unrooted = rt->statics[2];
+  Collect();  // marked
+  rt->statics[2] = nullptr;
+  Collect();  // kept, unmarked
+  EXPECT_TRUE(HasNode(*rt, 1));
+  HangNewNodeFromUnrooted(2);
+  rt->statics[2] = g_unrooted;
+  g_unrooted = nullptr;
+  for (int32_t collection = 0; collection < 3; ++collection) {
+    Collect();
+    EXPECT_TRUE(HasNode(*rt, 2)) << "collection " << collection;
+  }
+  EXPECT_EQ(g_finalized.nodes, 0);
 }
 
 // Keeps a chain of at most 8 nodes alive while dropping everything else: the
