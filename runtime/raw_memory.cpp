@@ -35,26 +35,26 @@ void* AllocZeroedBuffer(int64_t size) {
   return std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
 }
 
-// Most object records are a few words: stored inline, without a call. The
-// heap's payloads are whole words, so the last one may be written whole.
+// Most object records are a few words: zeroed inline, without a call, in
+// 16-byte stores that may overlap. The heap's payloads are whole words, so
+// the last one may be written whole.
 void ZeroRecord(void* block, int64_t size) {
   constexpr int64_t kInlineBytes = 64;
   if (size > kInlineBytes) {
     std::memset(block, 0, static_cast<size_t>(size));
     return;
   }
-  // Spelled out: a loop would be compiled into a string store, slow for a few words.
-  auto* w = static_cast<uint64_t*>(block);
-  switch ((size + 7) / 8) {
-    case 8: w[7] = 0; [[fallthrough]];
-    case 7: w[6] = 0; [[fallthrough]];
-    case 6: w[5] = 0; [[fallthrough]];
-    case 5: w[4] = 0; [[fallthrough]];
-    case 4: w[3] = 0; [[fallthrough]];
-    case 3: w[2] = 0; [[fallthrough]];
-    case 2: w[1] = 0; [[fallthrough]];
-    case 1: w[0] = 0; [[fallthrough]];
-    default: break;
+  auto* b = static_cast<uint8_t*>(block);
+  const int64_t bytes = (size + 7) & ~int64_t{7};
+  if (bytes < 16) {
+    if (bytes == 8) std::memset(b, 0, 8);
+    return;
+  }
+  std::memset(b, 0, 16);
+  std::memset(b + bytes - 16, 0, 16);
+  if (bytes > 32) {
+    std::memset(b + 16, 0, 16);
+    std::memset(b + bytes - 32, 0, 16);
   }
 }
 
