@@ -329,8 +329,11 @@ void ObjectManager::Sweep(bool freeAll) {
       continue;
     }
     if (!freeAll && !managed) continue;
-    m_pObjects[i] = m_pObjects[m_count - 1];
-    m_pObjects[--m_count] = nullptr;
+    Object** objects = m_pObjects;
+    const int32_t last = m_count - 1;
+    objects[i] = objects[last];
+    objects[last] = nullptr;
+    m_count = last;
     if (managed) Release(object);
   }
   FlushReleased();

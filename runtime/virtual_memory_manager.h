@@ -67,7 +67,8 @@ class VirtualMemoryManager {
   // blocks are neither free nor freeable.
   // Inline: the sweep asks for every dead object.
   bool DetachForBatch(void* payload) {
-    const int64_t g = m_pArena ? DetachedStart(payload) : -1;
+    // Without an arena the heap's size is 0, and nothing is in it.
+    const int64_t g = DetachedStart(payload);
     if (g < 0) return RefuseDetach(payload);
     if (g < m_detachedLowest) m_detachedLowest = g;
     if (g > m_detachedHighest) m_detachedHighest = g;
