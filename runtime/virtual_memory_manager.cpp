@@ -106,7 +106,7 @@ __attribute__((always_inline)) inline Fragment* VirtualMemoryManager::FreeLeftNe
   const bool plausible = (size - min <= static_cast<uint64_t>(below) - min) & (size % kHeapGranule == 0);
   const int64_t step = static_cast<int64_t>(size & (uint64_t{0} - static_cast<uint64_t>(plausible)));
   Fragment* left = At(Bytes(f) - step);
-  return m_index.IsFreeStart(left) && left->size == step && step != 0 ? left : nullptr;
+  return IsFreeStart(left) && left->size == step && step != 0 ? left : nullptr;
 }
 
 const Fragment* VirtualMemoryManager::GetNextFree(const Fragment* fragment) const {
@@ -135,6 +135,8 @@ int64_t VirtualMemoryManager::GranuleOf(const void* p) const {
 }
 
 bool VirtualMemoryManager::IsUsedStart(const Fragment* f) const { return m_starts.IsUsed(GranuleOf(f)); }
+
+bool VirtualMemoryManager::IsFreeStart(const Fragment* f) const { return m_starts.IsFree(GranuleOf(f)); }
 
 void VirtualMemoryManager::MarkStart(const Fragment* f) { m_starts.SetUsed(GranuleOf(f)); }
 
@@ -351,7 +353,7 @@ __attribute__((always_inline)) inline Fragment* VirtualMemoryManager::ReleaseFra
   m_heapUsed -= static_cast<int32_t>(size);
   ++m_freeFragmentCount;
   Fragment* right = At(Bytes(f) + size);
-  if (Bytes(right) < ArenaEnd() && m_index.IsFreeStart(right)) {
+  if (Bytes(right) < ArenaEnd() && IsFreeStart(right)) {
     m_index.Remove(right);
     size += right->size;
     --m_fragmentCount;

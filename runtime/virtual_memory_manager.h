@@ -155,6 +155,8 @@ class VirtualMemoryManager {
   // The start map's used half: set at the start of each used Fragment.
   int64_t GranuleOf(const void* p) const;
   bool IsUsedStart(const Fragment* f) const;
+  // Asked of the heap's own map, not through the index: one load fewer.
+  bool IsFreeStart(const Fragment* f) const;
   void MarkStart(const Fragment* f);
   void ClearStart(const Fragment* f);
 
