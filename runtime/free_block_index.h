@@ -190,18 +190,16 @@ class FreeBlockIndex {
     bin = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
     return Choice{FragmentAt(m_least[bin]), m_minFragment + int64_t{bin} * kHeapGranuleBytes};
   }
+  // The free list in address order: its first Fragment, the one after `f`.
+  Fragment* First() const { return FragmentAt(m_starts->FirstFreeFrom(0)); }
+  Fragment* NextAfter(const Fragment* f) const { return FragmentAt(m_starts->FirstFreeFrom(GranuleOf(f) + 1)); }
+
+ private:
   // The least large Fragment and its size (null when there is none).
   Choice LeastLarge() const {
     Fragment* least = m_largeSet.least;
     return Choice{least, least ? least->size : 0};
   }
-  // The free list in address order: its first Fragment, the one after `f`.
-  Fragment* First() const { return FragmentAt(m_starts->FirstFreeFrom(0)); }
-  Fragment* NextAfter(const Fragment* f) const { return FragmentAt(m_starts->FirstFreeFrom(GranuleOf(f) + 1)); }
-  // Whether a free Fragment starts at `p` (a granule of the arena).
-  bool IsFreeStart(const void* p) const { return m_starts->IsFree(GranuleOf(p)); }
-
- private:
   void LeaveNow(Fragment* f, int64_t size) {
     if (size > kExactLimit) {
       OrderedRemove(m_largeSet, f);

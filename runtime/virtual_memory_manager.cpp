@@ -787,7 +787,7 @@ int32_t VirtualMemoryManager::CheckFragments() {
       LogError("block start error");
       ++problems;
     }
-    if (isFree && !m_index.IsFreeStart(f)) {
+    if (isFree && !IsFreeStart(f)) {
       LogError("free list error");
       ++problems;
     }
