@@ -321,14 +321,15 @@ void ObjectManager::Sweep(bool freeAll) {
     // Only what the index knows is a managed object here (every entry inside
     // the arena); anything else listed is left alone, and dropped at teardown.
     bool managed = index.Covers(object);
-    if (!freeAll && managed && object->m_marked == mark) continue;
-    if (!freeAll && managed && !object->m_collectable) {
-      // Kept though unmarked: its old mark would read as marked two
-      // collections on, and leave what it refers to unscanned then.
-      object->m_marked = kBornMark;
-      continue;
+    if (!freeAll) {
+      if (!managed || object->m_marked == mark) continue;
+      if (!object->m_collectable) {
+        // Kept though unmarked: its old mark would read as marked two
+        // collections on, and leave what it refers to unscanned then.
+        object->m_marked = kBornMark;
+        continue;
+      }
     }
-    if (!freeAll && !managed) continue;
     Object** objects = m_pObjects;
     const int32_t last = m_count - 1;
     objects[i] = objects[last];

@@ -401,7 +401,7 @@ int32_t VirtualMemoryManager::FreeBatch(void* const* payloads, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const int64_t g = DetachedStart(payloads[i]);
     if (g < 0) {
-      if (Contains(payloads[i])) LogError("Free: not a used block");
+      RefuseDetach(payloads[i]);
       continue;
     }
     if (g < lowest) lowest = g;
