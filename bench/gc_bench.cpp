@@ -7,8 +7,9 @@
 //   dropped, with whatever collections the allocator decides on;
 //   ours only: a collection that finds the whole graph dead (the sweep).
 //
-// Boehm runs with its default marker threads unless GC_MARKERS is set in the
-// environment (GC_MARKERS=1 for a single-threaded comparison).
+// The cases run interleaved (side_by_side.h). Boehm runs with its default
+// marker threads unless GC_MARKERS is set in the environment (GC_MARKERS=1
+// for a single-threaded comparison).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "side_by_side.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/heap_settings.h"
 #include "runtime/log.h"
@@ -207,9 +209,5 @@ BENCHMARK(BM_CollectDeadGraph_Ours)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   RecordStackTop(__builtin_frame_address(0));
   GC_INIT();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunSideBySide(argc, argv);
 }

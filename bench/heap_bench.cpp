@@ -1,6 +1,6 @@
 // Allocation and free on both heaps beside the system allocator, on the same
 // request stream: a steady-state churn over a live set, and an immediate
-// allocate/free pair.
+// allocate/free pair. The cases run interleaved (side_by_side.h).
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "side_by_side.h"
 #include "runtime/heap_settings.h"
 #include "runtime/virtual_memory_manager.h"
 
@@ -119,4 +120,4 @@ BENCHMARK_TEMPLATE(BM_Pair, BufferHeapAllocator)->Apply(LiveSets);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunSideBySide(argc, argv); }
