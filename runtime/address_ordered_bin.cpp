@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int32_t kFirstCapacity = 16;
+constexpr int32_t kShortBin = 16;
 
 void Shift(uint32_t* to, const uint32_t* from, int32_t count) {
   if (count > 0) std::memmove(to, from, sizeof(uint32_t) * static_cast<size_t>(count));
@@ -57,6 +58,14 @@ bool AddressOrderedBin::InsertSlowly(uint32_t granule) {
   if (m_capacity == 0 && !Grow()) return false;
   if (m_begin == m_end) {
     m_slots[m_end++] = granule;
+    return true;
+  }
+  // A short bin shifts its members above the new one by one, an entry at a
+  // time, with no search and no call.
+  if (m_end - m_begin <= kShortBin && m_end < m_capacity) {
+    int32_t i = m_end++;
+    for (; i > m_begin && m_slots[i - 1] > granule; --i) m_slots[i] = m_slots[i - 1];
+    m_slots[i] = granule;
     return true;
   }
   const int32_t at = LowerBound(granule);
