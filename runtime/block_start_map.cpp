@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 
-BlockStartMap::~BlockStartMap() { std::free(m_words); }
+BlockStartMap::~BlockStartMap() {
+  if (m_words) std::free(m_words - 1);
+}
 
 bool BlockStartMap::Init(int64_t granules) {
   m_wordCount = (granules > 0 ? granules : 1) + kGranulesPerWord - 1;
   m_wordCount /= kGranulesPerWord;
-  m_words = static_cast<uint64_t*>(std::calloc(static_cast<size_t>(m_wordCount), sizeof(uint64_t)));
+  auto* words = static_cast<uint64_t*>(std::calloc(static_cast<size_t>(m_wordCount) + 1, sizeof(uint64_t)));
+  m_words = words ? words + 1 : nullptr;
   return m_words && m_freeWords.Init(m_wordCount);
 }
 

@@ -59,6 +59,27 @@ class BlockStartMap {
     }
     Word(from) ^= (kBoth << UsedShift(from)) | (kFree << UsedShift(to));
   }
+  // The nearest start, used or free, among the kWindowGranules granules
+  // below `granule`: how far below it lies (0 when there is none) and whether
+  // it is a free one. Two neighbouring words hold them, so whatever ends at
+  // `granule` and is no larger than the window is found without reading the
+  // arena.
+  static constexpr int64_t kWindowGranules = 32;
+  struct NearStart {
+    int64_t distance;
+    bool free;
+  };
+  NearStart NearestStartBelow(int64_t granule) const {
+    const uint64_t w = WordOf(granule);
+    const uint32_t shift = UsedShift(granule);
+    // The 64 bits that follow `shift` in the pair (word w above word w - 1,
+    // which is 0 below the first); the upper word's shift is split in two
+    // so that a shift of 0 needs no test.
+    const uint64_t window = (m_words[w - 1] >> shift) | ((m_words[w] << 1) << (63 - shift));
+    if (window == 0) return NearStart{0, false};
+    const int top = 63 - __builtin_clzll(window);
+    return NearStart{kWindowGranules - top / 2, (top & 1) != 0};
+  }
   // The first free start >= `granule`, or -1.
   int64_t FirstFreeFrom(int64_t granule) const;
   // The first used start >= `granule` and < `limit`, or `limit`.
@@ -68,10 +89,10 @@ class BlockStartMap {
   // How many used starts there are (a consistency check's count).
   int64_t CountUsed() const;
   // Bytes of the map and its summary.
-  int64_t Bytes() const { return m_wordCount * static_cast<int64_t>(sizeof(uint64_t)) + m_freeWords.Bytes(); }
+  int64_t Bytes() const { return (m_wordCount + 1) * static_cast<int64_t>(sizeof(uint64_t)) + m_freeWords.Bytes(); }
 
  private:
-  static constexpr int64_t kGranulesPerWord = 32;
+  static constexpr int64_t kGranulesPerWord = kWindowGranules;
   static constexpr uint64_t kUsedBits = 0x5555555555555555ull;
   static constexpr uint64_t kFreeBits = 0xAAAAAAAAAAAAAAAAull;
   // A granule's free bit, and both its bits, at its used shift.
@@ -83,6 +104,7 @@ class BlockStartMap {
   static uint64_t WordOf(int64_t granule) { return static_cast<uint64_t>(granule) / 32; }
   uint64_t& Word(int64_t granule) const { return m_words[WordOf(granule)]; }
 
+  // Word -1 exists and stays 0 (see NearestStartBelow).
   uint64_t* m_words = nullptr;
   int64_t m_wordCount = 0;
   // Walks, const to their callers, drop stale bits.

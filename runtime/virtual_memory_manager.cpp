@@ -90,17 +90,35 @@ void VirtualMemoryManager::SetOwner(Fragment* f, void* owner) {
   if (m_relocatable) StorePointer(Bytes(f) + kOwnerOffset, owner);
 }
 
-void VirtualMemoryManager::SetFooter(Fragment* f) { StorePointer(Bytes(End(f)) - kWordBytes, reinterpret_cast<void*>(f->size)); }
+void VirtualMemoryManager::SetFooter(Fragment* f) { StoreFooter(Bytes(f), f->size); }
 
-// The word before `f` is a free neighbour's footer, or whatever a used block
-// left there: it counts only when it names a free start whose size reaches `f`.
-// A used block's last word is any data at all, so whether it looks like a size
-// is not predictable: an implausible one becomes a step of 0, which names `f`
-// itself, never a free start of that size, instead of a branch.
+// Only a free Fragment too large for the start map's window needs one; a
+// smaller one is found by its start, and a free then writes no cold line at
+// the end of the block. Its footer goes to a word of the heap's own instead:
+// a branch on the size would be mispredicted as often as sizes mix.
+void VirtualMemoryManager::StoreFooter(uint8_t* start, int64_t size) {
+  uint8_t* at = size > kFooterlessBytes ? start + size - kWordBytes : reinterpret_cast<uint8_t*>(&m_footerSink);
+  StorePointer(at, reinterpret_cast<void*>(size));
+}
+
+// A start among the window's granules below `f` is its left neighbour's, read
+// from the word that held f's own start and the one before it. Only a larger
+// neighbour is found through the word before `f`: a free one's footer, or
+// whatever a used block left there, which counts only when it names a free
+// start whose size reaches `f`. A used block's last word is any data at all,
+// so whether it looks like a size is not predictable: an implausible one
+// becomes a step of 0, which names `f` itself, never a free start of that
+// size, instead of a branch.
 // Inline into Free, its usual caller.
 __attribute__((always_inline)) inline Fragment* VirtualMemoryManager::FreeLeftNeighbour(const Fragment* f) const {
   const int64_t below = Bytes(f) - m_pArena;
   if (below < m_minFragment) return nullptr;
+  const BlockStartMap::NearStart nearest = m_starts.NearestStartBelow(GranuleOf(f));
+  if (nearest.distance > 0) {
+    const int64_t step = nearest.distance * kHeapGranule;
+    // Its size reaches `f` unless a block between has left the start map.
+    return nearest.free && At(Bytes(f) - step)->size == step ? At(Bytes(f) - step) : nullptr;
+  }
   const auto size = reinterpret_cast<uintptr_t>(LoadPointer(Bytes(f) - kWordBytes));
   const auto min = static_cast<uint64_t>(m_minFragment);
   const bool plausible = (size - min <= static_cast<uint64_t>(below) - min) & (size % kHeapGranule == 0);
@@ -284,7 +302,7 @@ __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(total));
     heap_words::Unpoison(rest, sizeof rest->size);
     rest->size = size - total;
-    StorePointer(Bytes(f) + size - kWordBytes, reinterpret_cast<void*>(rest->size));  // rest's footer
+    StoreFooter(Bytes(rest), rest->size);
     if (!tookOver) m_index.SplitTo(f, rest);
     ++m_fragmentCount;
     taken = total;
@@ -791,8 +809,9 @@ int32_t VirtualMemoryManager::CheckFragments() {
       LogError("free list error");
       ++problems;
     }
-    // Coalescing finds a free left neighbour by this word.
-    if (isFree && reinterpret_cast<intptr_t>(LoadPointer(p + size - kWordBytes)) != size) {
+    // Coalescing finds a free left neighbour too large for the start map's
+    // window by this word.
+    if (isFree && size > kFooterlessBytes && reinterpret_cast<intptr_t>(LoadPointer(p + size - kWordBytes)) != size) {
       LogError("fragment footer error");
       ++problems;
     }

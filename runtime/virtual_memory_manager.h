@@ -15,8 +15,10 @@
 // writes the freed-object mark into an object's class index there, and a
 // conservative scan that later meets the dead record must still see the mark.
 // left and right are the free-block index's links (free_block_index.h), used
-// in large Fragments only; smaller ones are indexed beside the arena. The last word of a free Fragment repeats its size, so
-// that a block being freed finds a free left neighbour without a search.
+// in large Fragments only; smaller ones are indexed beside the arena. The last
+// word of a free Fragment of more than kFooterlessBytes repeats its size, so
+// that a block being freed finds a free left neighbour without a search; a
+// smaller neighbour's start lies within the start map's window below it.
 // The free list is the index's set of free starts, in address order.
 
 #include <cstdint>
@@ -33,6 +35,8 @@ constexpr int32_t kObjectHeapMinFragment = 32;
 constexpr int32_t kBufferHeapMinFragment = 24;
 // Requests up to this many payload bytes try the index's small bins first.
 constexpr int64_t kQuickRequestBytes = FreeBlockIndex::kExactLimit - kBufferHeapHeaderBytes;
+// Free Fragments up to this size carry no footer (see the layout above).
+constexpr int64_t kFooterlessBytes = BlockStartMap::kWindowGranules * kHeapGranule;
 // A free Fragment is split only when more than header + this would remain.
 constexpr int32_t kSplitSlackBytes = 32;
 // Bounds of the two defragmentation passes per failed allocation.
@@ -141,6 +145,7 @@ class VirtualMemoryManager {
   void* Owner(const Fragment* f) const;
   void SetOwner(Fragment* f, void* owner);
   void SetFooter(Fragment* f);
+  void StoreFooter(uint8_t* start, int64_t size);
   // The free Fragment that ends where `f` starts, or null.
   Fragment* FreeLeftNeighbour(const Fragment* f) const;
 
@@ -234,6 +239,8 @@ class VirtualMemoryManager {
   int32_t m_headerSize = 0;
   // 64-bit layout: the smallest Fragment.
   int32_t m_minFragment = 0;
+  // Where a free Fragment without a footer writes one (see StoreFooter).
+  int64_t m_footerSink = 0;
   BlockStartMap m_starts;
   // The lowest and highest granule detached since the last FreeDetached,
   // and how many were.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "runtime/free_block_index.h"
 #include "runtime/raw_memory.h"
@@ -179,7 +180,9 @@ TEST(HeapBestFit, ManyHolesOfOneSizeAreTakenLowestAddressFirst) {
 
 // ---- coalescing ----------------------------------------------------------------
 
-class HeapCoalesceTest : public ::testing::TestWithParam<std::vector<int>> {};
+// Orders of freeing, and block sizes: up to 256 bytes a free left neighbour
+// is found by its start, beyond that by its footer.
+class HeapCoalesceTest : public ::testing::TestWithParam<std::tuple<std::vector<int>, int64_t>> {};
 
 // Free runs among three adjacent blocks a, b, c (freed flags) as sizes.
 std::vector<int64_t> ExpectedRuns(const bool freed[3], int64_t blockSize) {
@@ -202,14 +205,14 @@ TEST_P(HeapCoalesceTest, AdjacentFreeBlocksBecomeOneFragment) {
     SCOPED_TRACE(relocatable ? "buffer heap" : "object heap");
     HeapContext heaps(kSmallHeap, kSmallHeap);
     VirtualMemoryManager& heap = relocatable ? heaps.bufferHeap : heaps.objectHeap;
-    const int64_t blockSize = 64;
+    const int64_t blockSize = std::get<1>(GetParam());
     void* blocks[3];
     for (void*& b : blocks) b = heap.Malloc(blockSize - HeaderOf(relocatable));
     ASSERT_NE(heap.Malloc(1), nullptr);  // guard: c does not touch the tail
     const int64_t tail = FreeSizes(heap).back();
 
     bool freed[3] = {false, false, false};
-    for (int index : GetParam()) {
+    for (int index : std::get<0>(GetParam())) {
       ASSERT_EQ(heap.Free(blocks[index]), 1);
       freed[index] = true;
       std::vector<int64_t> expected = ExpectedRuns(freed, blockSize);
@@ -223,9 +226,10 @@ TEST_P(HeapCoalesceTest, AdjacentFreeBlocksBecomeOneFragment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, HeapCoalesceTest,
-                         ::testing::Values(std::vector<int>{1, 0, 2}, std::vector<int>{0, 1, 2},
-                                           std::vector<int>{0, 2, 1}, std::vector<int>{1, 2, 0},
-                                           std::vector<int>{2, 0, 1}, std::vector<int>{2, 1, 0}));
+                         ::testing::Combine(::testing::Values(std::vector<int>{1, 0, 2}, std::vector<int>{0, 1, 2},
+                                                              std::vector<int>{0, 2, 1}, std::vector<int>{1, 2, 0},
+                                                              std::vector<int>{2, 0, 1}, std::vector<int>{2, 1, 0}),
+                                            ::testing::Values(64, 256, 264, 320)));
 
 TEST(HeapCoalesce, FreeingEverythingRestoresOneFragment) {
   HeapContext heaps(kSmallHeap, kSmallHeap);
@@ -242,40 +246,51 @@ TEST(HeapCoalesce, FreeingEverythingRestoresOneFragment) {
 }
 
 // A used block's last word is whatever its owner wrote; freeing the block
-// after it must not read it as a free neighbour's size.
-class HeapFooterLookAlikeTest : public ::testing::TestWithParam<int64_t> {};
+// after it must not read it as a free neighbour's size. Blocks a, b, c of
+// one size (64 bytes: b's start is in the start map's window; 320: only its
+// last word is there to read), the word given in blocks of that size.
+struct LookAlike {
+  const char* what;
+  int64_t blocks;  // the word is blocks x the block size, plus
+  int64_t bytes;
+};
+
+class HeapFooterLookAlikeTest : public ::testing::TestWithParam<std::tuple<int64_t, LookAlike>> {};
 
 TEST_P(HeapFooterLookAlikeTest, UsedBlocksLastWordJoinsNothing) {
+  const auto [blockSize, lookAlike] = GetParam();
+  SCOPED_TRACE(lookAlike.what);
   for (bool relocatable : {kObjectHeap, kBufferHeap}) {
     SCOPED_TRACE(relocatable ? "buffer heap" : "object heap");
     HeapContext heaps(kSmallHeap, kSmallHeap);
     VirtualMemoryManager& heap = relocatable ? heaps.bufferHeap : heaps.objectHeap;
-    const int64_t payload = 64 - HeaderOf(relocatable);
+    const int64_t payload = blockSize - HeaderOf(relocatable);
     void* a = heap.Malloc(payload);
     void* b = heap.Malloc(payload);
     void* c = heap.Malloc(payload);
     ASSERT_NE(heap.Malloc(1), nullptr);  // guard
     const int64_t tail = FreeSizes(heap).back();
     ASSERT_EQ(heap.Free(a), 1);
-    const int64_t word = GetParam();
+    const int64_t word = lookAlike.blocks == INT64_MAX ? INT64_MAX : lookAlike.blocks * blockSize + lookAlike.bytes;
     std::memcpy(Bytes(b) + payload - 8, &word, sizeof word);
     ASSERT_EQ(heap.Free(c), 1);
-    EXPECT_EQ(FreeSizes(heap), (std::vector<int64_t>{64, 64, tail}));
+    EXPECT_EQ(FreeSizes(heap), (std::vector<int64_t>{blockSize, blockSize, tail}));
     EXPECT_EQ(heap.CheckHeap(), 0);
     ASSERT_EQ(heap.Free(b), 1);
-    EXPECT_EQ(FreeSizes(heap), (std::vector<int64_t>{192, tail}));
+    EXPECT_EQ(FreeSizes(heap), (std::vector<int64_t>{3 * blockSize, tail}));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, HeapFooterLookAlikeTest,
-                         ::testing::Values(128,        // reaches the free block a, whose size is 64
-                                           64,         // reaches b itself, which is used
-                                           256,        // before the arena
-                                           -64,        // a negative size
-                                           60,         // not a whole granule
-                                           8,          // below the smallest Fragment
-                                           0,          // no size at all: it would name c itself
-                                           INT64_MAX));
+                         ::testing::Combine(::testing::Values(64, 320),
+                                            ::testing::Values(LookAlike{"reaches the free block a", 2, 0},
+                                                              LookAlike{"reaches b itself, which is used", 1, 0},
+                                                              LookAlike{"before the arena", 4, 0},
+                                                              LookAlike{"a negative size", -1, 0},
+                                                              LookAlike{"not a whole granule", 1, -4},
+                                                              LookAlike{"below the smallest Fragment", 0, 8},
+                                                              LookAlike{"no size at all: it would name c", 0, 0},
+                                                              LookAlike{"the largest word", INT64_MAX, 0})));
 
 // ---- exhaustion ------------------------------------------------------------------
 
