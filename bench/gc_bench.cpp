@@ -7,9 +7,11 @@
 //   dropped, with whatever collections the allocator decides on;
 //   ours only: a collection that finds the whole graph dead (the sweep).
 //
-// The cases run interleaved (side_by_side.h). Boehm runs with its default
-// marker threads unless GC_MARKERS is set in the environment (GC_MARKERS=1
-// for a single-threaded comparison).
+// The cases run one after the other, not interleaved: Boehm's heap is the
+// process's and grows with each graph built, so the full collection would
+// clear and sweep a heap sized by whatever ran before it. Boehm runs with
+// its default marker threads unless GC_MARKERS is set in the environment
+// (GC_MARKERS=1 for a single-threaded comparison).
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +22,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "side_by_side.h"
 #include "runtime/class_descriptor.h"
 #include "runtime/heap_settings.h"
 #include "runtime/log.h"
@@ -64,10 +65,14 @@ BoehmNode* g_boehmRoot = nullptr;
 // A runtime of its own with the default heap sizes; its one static slot
 // holds the graph. Made on the native heap, as the shell makes it: on the
 // stack, the heaps' free-list pointers would be scanned as references.
+// The stack is scanned only up to the benchmark's frame: the runner's frames
+// above it keep words of earlier runs, whose arena this runtime's may reuse,
+// and one such word would keep a whole graph (parents link it).
 class Runtime {
  public:
-  Runtime()
+  explicit Runtime(void* benchmarkFrame)
       : m_objectHeap(kDefaultObjectHeapBytes, false), m_bufferHeap(kDefaultBufferHeapBytes, true) {
+    RecordStackTop(benchmarkFrame);
     m_context.m_objectHeap = &m_objectHeap;
     m_context.m_bufferHeap = &m_bufferHeap;
     m_context.m_objectManager = &m_manager;
@@ -81,6 +86,7 @@ class Runtime {
     FreeReferenceFieldTables();
     ResetClassDescriptors();
     SetRuntimeContext(nullptr);
+    RecordStackTop(m_mainTop);
   }
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -89,6 +95,7 @@ class Runtime {
   Object*& Root() { return m_root; }
 
  private:
+  void* m_mainTop = GetStackTop();
   RuntimeContext m_context{};
   ObjectManager m_manager;
   VirtualMemoryManager m_objectHeap;
@@ -135,7 +142,7 @@ BoehmNode* BuildBoehm(int32_t i, BoehmNode* parent) {
 }
 
 void BM_FullCollection_Ours(benchmark::State& state) {
-  auto runtime = std::make_unique<Runtime>();
+  auto runtime = std::make_unique<Runtime>(__builtin_frame_address(0));
   Runtime& rt = *runtime;
   BuildOursInto(rt.Root());
   for (auto _ : state) rt.Manager().gc(0);
@@ -155,7 +162,7 @@ void BM_FullCollection_Boehm(benchmark::State& state) {
 }
 
 void BM_BuildGraph_Ours(benchmark::State& state) {
-  auto runtime = std::make_unique<Runtime>();
+  auto runtime = std::make_unique<Runtime>(__builtin_frame_address(0));
   Runtime& rt = *runtime;
   const int32_t collections = rt.Manager().GetCollectionCount();
   for (auto _ : state) {
@@ -184,7 +191,7 @@ void BM_BuildGraph_Boehm(benchmark::State& state) {
 
 // The sweep of a whole dead graph: 100,000 finalizers and frees.
 void BM_CollectDeadGraph_Ours(benchmark::State& state) {
-  auto runtime = std::make_unique<Runtime>();
+  auto runtime = std::make_unique<Runtime>(__builtin_frame_address(0));
   Runtime& rt = *runtime;
   for (auto _ : state) {
     state.PauseTiming();
@@ -209,5 +216,9 @@ BENCHMARK(BM_CollectDeadGraph_Ours)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   RecordStackTop(__builtin_frame_address(0));
   GC_INIT();
-  return RunSideBySide(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }

@@ -2,8 +2,9 @@
 // A benchmark that compares our code with another implementation runs its
 // cases interleaved, a repetition of each in random order, and reports their
 // medians: this machine's speed drifts by tens of percent within seconds, and
-// cases run one after the other would compare different moments. Flags given
-// on the command line still win: they come after these defaults.
+// cases run one after the other would compare different moments. Only for
+// cases that leave no state behind for the next one. Flags given on the
+// command line still win: they come after these defaults.
 
 #include <benchmark/benchmark.h>
 
