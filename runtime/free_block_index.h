@@ -103,12 +103,13 @@ class FreeBlockIndex {
     m_heldSize = size;
     m_heldRest = nullptr;
   }
-  void SplitTo(Fragment* f, Fragment* rest) {
+  // `restSize` is the size just written at `rest`: passed, not read back.
+  void SplitTo(Fragment* f, Fragment* rest, int64_t restSize) {
     SplitStart(f, rest);
     if (f == m_heldTake) {
       m_heldRest = rest;
     } else {
-      JoinNow(rest);
+      JoinNow(rest, restSize);
     }
   }
   // A block freed that was not held: when it is the last one taken, the
@@ -220,8 +221,8 @@ class FreeBlockIndex {
     set.Erase(granule);
     if (set.Empty()) MarkBin(bin, false);
   }
-  void JoinNow(Fragment* f) {
-    const int64_t size = f->size;
+  void JoinNow(Fragment* f) { JoinNow(f, f->size); }
+  void JoinNow(Fragment* f, int64_t size) {
     if (size > kExactLimit) {
       OrderedInsert(m_largeSet, f);
       return;

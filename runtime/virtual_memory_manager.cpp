@@ -303,7 +303,7 @@ __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment
     heap_words::Unpoison(rest, sizeof rest->size);
     rest->size = size - total;
     StoreFooter(Bytes(rest), rest->size);
-    if (!tookOver) m_index.SplitTo(f, rest);
+    if (!tookOver) m_index.SplitTo(f, rest, size - total);
     ++m_fragmentCount;
     taken = total;
   } else {
