@@ -3,8 +3,9 @@
 // order in an array beside the arena. Best fit takes the lowest address, the
 // front, which moves up without shifting anything; a Fragment freed below or
 // above every other lands at an end the same way, and one in between shifts
-// the members above it (in a short bin) or the shorter side by one entry. Nothing is kept in the Fragments, so keeping
-// a bin in order reads and writes no other block.
+// the members above it (in a short bin) or the shorter side by one entry.
+// Nothing is kept in the Fragments, so keeping a bin in order reads and
+// writes no other block.
 //
 //   m_slots:  [ room | m_begin: lowest ... highest | m_end: room ]
 //

@@ -12,7 +12,7 @@
 //   Fragment (the usual tail) leaves the rest in its place;
 //   all free Fragments: their starts in the heap's BlockStartMap. That is
 //   the free list: walked in address order, and asked whether a Fragment's
-//   left neighbour (found through its footer) is free.
+//   left neighbour (found by its start nearby, or by its footer) is free.
 //
 // A take of a small Fragment is held back: its Fragment stays in its bin and
 // its rest joins none until anything else reads or changes the size order.
@@ -41,9 +41,9 @@ class FreeBlockIndex {
   FreeBlockIndex& operator=(const FreeBlockIndex&) = delete;
 
   // An arena of `heapSize` bytes whose free Fragments are at least
-  // `minFragment` bytes, end in a footer word, and leave the index its links
-  // at `leftOffset` and `rightOffset`. Free starts are kept in `starts`, the
-  // heap's. False when the side tables cannot be had.
+  // `minFragment` bytes, end in a footer word when large, and leave the
+  // index its links at `leftOffset` and `rightOffset`. Free starts are kept
+  // in `starts`, the heap's. False when the side tables cannot be had.
   bool Init(uint8_t* arena, int32_t heapSize, int32_t minFragment, int32_t leftOffset, int32_t rightOffset,
             BlockStartMap* starts);
   // Forgets every Fragment.

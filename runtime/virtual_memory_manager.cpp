@@ -116,8 +116,9 @@ __attribute__((always_inline)) inline Fragment* VirtualMemoryManager::FreeLeftNe
   const BlockStartMap::NearStart nearest = m_starts.NearestStartBelow(GranuleOf(f));
   if (nearest.distance > 0) {
     const int64_t step = nearest.distance * kHeapGranule;
+    Fragment* left = At(Bytes(f) - step);
     // Its size reaches `f` unless a block between has left the start map.
-    return nearest.free && At(Bytes(f) - step)->size == step ? At(Bytes(f) - step) : nullptr;
+    return nearest.free && left->size == step ? left : nullptr;
   }
   const auto size = reinterpret_cast<uintptr_t>(LoadPointer(Bytes(f) - kWordBytes));
   const auto min = static_cast<uint64_t>(m_minFragment);
