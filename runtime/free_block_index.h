@@ -83,20 +83,27 @@ class FreeBlockIndex {
   // Taking a block, held back (above) when its Fragment is small.
   // A whole Fragment of `size` bytes, the bin's, so that nothing waits for
   // its header: its start becomes a used one.
-  void TakeWhole(Fragment* f, int64_t size) {
+  // `least`: f is the front of its bin (best fit's own answer), which then
+  // leaves without a search.
+  void TakeWhole(Fragment* f, int64_t size, bool least = false) {
     m_starts->FreeToUsed(GranuleOf(f));
     --m_count;
-    LeaveForTake(f, size);
+    LeaveForTake(f, size, least);
   }
   // A Fragment of `size` bytes taken: it leaves the size order, a large one
   // at once. A split takes two steps: LeaveForTake before the rest's words
   // overwrite a large Fragment's links, then SplitTo once the rest's size is
   // written: its start becomes a used one, the free start moves to `rest`.
-  void LeaveForTake(Fragment* f, int64_t size) {
+  // `least` as for TakeWhole.
+  void LeaveForTake(Fragment* f, int64_t size, bool least = false) {
     if (HoldsTake()) MakeHeldTake();
     m_lastTake = f;
     if (size > kExactLimit || !m_holdTakes) {
-      LeaveNow(f, size);
+      if (least && size <= kExactLimit) {
+        LeaveLeast(BinOf(size));
+      } else {
+        LeaveNow(f, size);
+      }
       return;
     }
     m_heldTake = f;
@@ -201,6 +208,14 @@ class FreeBlockIndex {
     Fragment* least = m_largeSet.least;
     return Choice{least, least ? least->size : 0};
   }
+  // The front of `bin` leaves it.
+  void LeaveLeast(int32_t bin) {
+    if (m_bins[bin].PopLeast()) {
+      MarkBin(bin, false);
+    } else {
+      m_least[bin] = m_bins[bin].Least();
+    }
+  }
   void LeaveNow(Fragment* f, int64_t size) {
     if (size > kExactLimit) {
       OrderedRemove(m_largeSet, f);
@@ -211,11 +226,7 @@ class FreeBlockIndex {
     if (set.Empty()) return;
     const uint32_t granule = Granule32(f);
     if (m_least[bin] == granule) {
-      if (set.PopLeast()) {
-        MarkBin(bin, false);
-      } else {
-        m_least[bin] = set.Least();
-      }
+      LeaveLeast(bin);
       return;
     }
     set.Erase(granule);

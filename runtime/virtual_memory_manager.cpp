@@ -205,7 +205,7 @@ void* VirtualMemoryManager::Malloc(int64_t size) {
     if (total < m_minFragment) total = m_minFragment;
     const FreeBlockIndex::Choice choice = m_index.SmallBestFit(total);
     if (Fragment* f = choice.fragment) {
-      TakeFragment(f, choice.size, total);
+      TakeFragment(f, choice.size, total, true);
       SetOwner(f, nullptr);
       return Payload(f);
     }
@@ -291,15 +291,16 @@ __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment
 }
 
 // `size` is f's; the quick path knows it from the bin, and then nothing here
-// reads f, whose header is most likely not in the cache yet.
+// reads f, whose header is most likely not in the cache yet. `least`: f is
+// best fit's answer, the front of its bin.
 __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t size,
-                                                                               int64_t total) {
+                                                                               int64_t total, bool least) {
   int64_t taken;
   if (size - total > m_headerSize + kSplitSlackBytes) {
     Fragment* rest = At(Bytes(f) + total);
     // The rest's words may overwrite f's index links: f leaves first.
     const bool tookOver = m_index.TakeOverLeast(f, rest, size - total);
-    if (!tookOver) m_index.LeaveForTake(f, size);
+    if (!tookOver) m_index.LeaveForTake(f, size, least);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(total));
     heap_words::Unpoison(rest, sizeof rest->size);
     rest->size = size - total;
@@ -308,7 +309,7 @@ __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment
     ++m_fragmentCount;
     taken = total;
   } else {
-    m_index.TakeWhole(f, size);
+    m_index.TakeWhole(f, size, least);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(size));
     --m_freeFragmentCount;
     taken = size;

@@ -183,7 +183,7 @@ class VirtualMemoryManager {
   // Takes `total` bytes from the low end of free `f`, or all of it; returns the
   // bytes actually taken.
   int64_t TakeFragment(Fragment* f, int64_t total);
-  int64_t TakeFragment(Fragment* f, int64_t size, int64_t total);
+  int64_t TakeFragment(Fragment* f, int64_t size, int64_t total, bool least = false);
   // The block of the take the index holds back, and its free undoing it.
   bool IsHeldTake(const Fragment* f) const;
   void UndoTake(Fragment* f);
