@@ -66,8 +66,8 @@ BoehmNode* g_boehmRoot = nullptr;
 // holds the graph. Made on the native heap, as the shell makes it: on the
 // stack, the heaps' free-list pointers would be scanned as references.
 // The stack is scanned only up to the benchmark's frame: the runner's frames
-// above it keep words of earlier runs, whose arena this runtime's may reuse,
-// and one such word would keep a whole graph (parents link it).
+// above it may keep words of earlier runs, whose arena this runtime's may
+// reuse, and one such word would keep a whole graph (parents link it).
 class Runtime {
  public:
   explicit Runtime(void* benchmarkFrame)

@@ -1,6 +1,10 @@
 // Allocation and free on both heaps beside the system allocator, on the same
 // request stream: a steady-state churn over a live set, and an immediate
-// allocate/free pair. The cases run interleaved (side_by_side.h).
+// allocate/free pair. The cases run interleaved, a repetition of each in
+// random order, and their medians are reported: this machine's speed drifts
+// by tens of percent within seconds, and cases run one after the other would
+// compare different moments. Flags given on the command line still win: they
+// come after these defaults.
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +12,6 @@
 #include <random>
 #include <vector>
 
-#include "side_by_side.h"
 #include "runtime/heap_settings.h"
 #include "runtime/virtual_memory_manager.h"
 
@@ -120,4 +123,17 @@ BENCHMARK_TEMPLATE(BM_Pair, BufferHeapAllocator)->Apply(LiveSets);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunSideBySide(argc, argv); }
+int main(int argc, char** argv) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char repetitions[] = "--benchmark_repetitions=9";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  std::vector<char*> args{argv[0], interleave, repetitions, aggregates};
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -296,16 +296,17 @@ __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment
 __attribute__((always_inline)) inline int64_t VirtualMemoryManager::TakeFragment(Fragment* f, int64_t size,
                                                                                int64_t total, bool least) {
   int64_t taken;
-  if (size - total > m_headerSize + kSplitSlackBytes) {
+  const int64_t restSize = size - total;
+  if (restSize > m_headerSize + kSplitSlackBytes) {
     Fragment* rest = At(Bytes(f) + total);
     // The rest's words may overwrite f's index links: f leaves first.
-    const bool tookOver = m_index.TakeOverLeast(f, rest, size - total);
+    const bool tookOver = m_index.TakeOverLeast(f, rest, restSize);
     if (!tookOver) m_index.LeaveForTake(f, size, least);
     heap_words::Unpoison(Bytes(f), static_cast<size_t>(total));
     heap_words::Unpoison(rest, sizeof rest->size);
-    rest->size = size - total;
-    StoreFooter(Bytes(rest), rest->size);
-    if (!tookOver) m_index.SplitTo(f, rest, size - total);
+    rest->size = restSize;
+    StoreFooter(Bytes(rest), restSize);
+    if (!tookOver) m_index.SplitTo(f, rest, restSize);
     ++m_fragmentCount;
     taken = total;
   } else {
